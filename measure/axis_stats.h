@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace varo {
+
+enum Axis { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
+constexpr int kAxisCount = 3;
+
+// Running per-axis extremes, and the sums and count since the last
+// publication.
+struct AxisStats {
+  std::array<std::int32_t, kAxisCount> Max{};
+  std::array<std::int32_t, kAxisCount> Min{};
+  std::array<std::int32_t, kAxisCount> Sum{};
+  std::int32_t Count = 0;
+};
+
+}  // namespace varo

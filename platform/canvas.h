@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/color.h"
+
+namespace varo {
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;  // exclusive
+  int bottom = 0;  // exclusive
+  bool Empty() const { return right <= left || bottom <= top; }
+};
+
+// A 32-bit pixel buffer with the pen operations of the classic desktop canvas:
+// LineTo leaves out its end point; Rectangle outlines columns x1 and x2 - 1 and
+// rows y1 and y2 - 1 and fills the inside with the brush; everything is clipped.
+class Canvas {
+ public:
+  Canvas(int width, int height, Color fill = kWhite);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Resizes to width x height; new pixels are set to fill, old ones are kept.
+  void Resize(int width, int height, Color fill = kWhite);
+
+  void SetPenColor(Color c) { pen_ = c; }
+  Color PenColor() const { return pen_; }
+  void SetBrushColor(Color c) { brush_ = c; }
+  Color BrushColor() const { return brush_; }
+
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void FillRect(const Rect& r);
+  void SetPixel(int x, int y, Color c);
+  Color Pixel(int x, int y) const;  // 0x00RRGGBB; outside the canvas: 0
+
+  // Pixels as 0xFFRRGGBB, row after row, Width() per row.
+  const std::uint32_t* Bits() const { return pixels_.data(); }
+
+  // The area changed since the last TakeDirty(), clipped to the canvas.
+  Rect Dirty() const { return dirty_; }
+  Rect TakeDirty();
+
+ private:
+  void Plot(int x, int y, Color c);
+  void MarkDirty(int left, int top, int right, int bottom);
+
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+  Color pen_ = kBlack;
+  Color brush_ = kWhite;
+  int pen_x_ = 0;
+  int pen_y_ = 0;
+  Rect dirty_;
+};
+
+}  // namespace varo

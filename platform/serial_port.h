@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace varo {
+
+// The instrument's serial line: 38400 bit/s, 8N1, no flow control.
+constexpr int kBaudRate = 38400;
+
+// What the link needs of a serial port. Received bytes wait in an input queue
+// until taken; bytes not taken stay queued, in order, and are counted again by
+// the next data-available event.
+class SerialPort {
+ public:
+  // Called on the user-interface thread with the number of bytes waiting.
+  using TriggerAvail = std::function<void(int count)>;
+
+  virtual ~SerialPort() = default;
+
+  // Selecting another number while open closes the port and reopens it on the
+  // new number; the same number does nothing; a closed port only takes it.
+  virtual void SetComNumber(int number) = 0;
+  virtual int ComNumber() const = 0;
+
+  // Opening an open port, or closing a closed one, does nothing. Closing
+  // discards every queued byte. A port that cannot be opened raises
+  // PlatformError naming the port and the reason.
+  virtual void SetOpen(bool open) = 0;
+  virtual bool IsOpen() const = 0;
+
+  // Sends the bytes as they are; opens a closed port first.
+  virtual void PutString(const std::string& bytes) = 0;
+  // Bytes waiting unread; 0 while closed.
+  virtual int InBuffUsed() const = 0;
+  // Moves exactly the next n waiting bytes into buffer. Asking for more than
+  // is waiting raises PlatformError and takes nothing.
+  virtual void GetBlock(std::uint8_t* buffer, int n) = 0;
+  // Takes the next waiting byte; raises PlatformError when none waits.
+  virtual std::uint8_t GetChar() = 0;
+
+  void SetOnTriggerAvail(TriggerAvail handler) { on_trigger_avail_ = std::move(handler); }
+
+ protected:
+  void RaiseTriggerAvail(int count) {
+    if (on_trigger_avail_) on_trigger_avail_(count);
+  }
+
+ private:
+  TriggerAvail on_trigger_avail_;
+};
+
+}  // namespace varo

@@ -1,0 +1,70 @@
+#include "tests/doubles/fake_serial_port.h"
+
+#include "platform/platform_error.h"
+
+namespace varo::testing {
+
+void FakeSerialPort::SetComNumber(int number) {
+  if (number == com_number_) return;
+  const bool was_open = open_;
+  if (was_open) SetOpen(false);
+  com_number_ = number;
+  if (was_open) SetOpen(true);
+}
+
+void FakeSerialPort::SetOpen(bool open) {
+  if (open == open_) return;
+  if (open) {
+    OpenNow();
+  } else {
+    open_ = false;
+    queue_.clear();
+    ++close_count_;
+  }
+}
+
+void FakeSerialPort::OpenNow() {
+  if (!fail_message_.empty()) throw PlatformError(fail_message_);
+  open_ = true;
+  ++open_count_;
+  opened_numbers_.push_back(com_number_);
+}
+
+void FakeSerialPort::PutString(const std::string& bytes) {
+  if (!open_) OpenNow();
+  sent_ += bytes;
+}
+
+void FakeSerialPort::GetBlock(std::uint8_t* buffer, int n) {
+  if (n < 0 || static_cast<size_t>(n) > queue_.size() || (!open_ && n > 0)) {
+    throw PlatformError("Serial port: fewer bytes waiting than asked for");
+  }
+  for (int i = 0; i < n; ++i) {
+    buffer[i] = queue_.front();
+    queue_.pop_front();
+  }
+}
+
+std::uint8_t FakeSerialPort::GetChar() {
+  std::uint8_t c = 0;
+  GetBlock(&c, 1);
+  return c;
+}
+
+void FakeSerialPort::Arrive(const std::string& bytes) {
+  if (!open_) return;  // a closed port receives nothing
+  Queue(bytes);
+  RaiseTriggerAvail(static_cast<int>(queue_.size()));
+}
+
+void FakeSerialPort::Queue(const std::string& bytes) {
+  for (char c : bytes) queue_.push_back(static_cast<std::uint8_t>(c));
+}
+
+std::string FakeSerialPort::TakeSent() {
+  std::string s;
+  s.swap(sent_);
+  return s;
+}
+
+}  // namespace varo::testing

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/registry_reader.h"
+
+namespace varo::testing {
+
+// Keys and typed values held in memory, as a test lays them out.
+class MemoryRegistry : public RegistryReader {
+ public:
+  struct Value {
+    bool binary = false;
+    std::string data;  // text, or the binary bytes
+  };
+  struct Key {
+    std::vector<std::pair<std::string, Value>> values;  // enumeration order
+  };
+
+  // Sets a value, creating its key; an existing value keeps its place.
+  void SetString(const std::string& key, const std::string& name, const std::string& text);
+  void SetBinary(const std::string& key, const std::string& name,
+                 const std::vector<std::uint8_t>& bytes);
+  void AddKey(const std::string& key) { keys_[key]; }
+  void RemoveKey(const std::string& key) { keys_.erase(key); }
+  void RemoveValue(const std::string& key, const std::string& name);
+
+  void SetRootKey(RootKey root) override { root_ = root; }
+  RootKey GetRootKey() const override { return root_; }
+  bool OpenKeyReadOnly(const std::string& path) override;
+  int ReadBinaryData(const std::string& name, std::uint8_t* buffer, int size) override;
+  std::string ReadString(const std::string& name) override;
+  std::vector<std::string> GetValueNames() override;
+  void CloseKey() override { open_.clear(); }
+
+  // Keys are found only under this root (the machine's).
+  RootKey root_ = RootKey::kCurrentUser;
+  std::string open_;
+  std::vector<std::string> opened_paths;
+
+ private:
+  const Value* Find(const std::string& name) const;
+  void Set(const std::string& key, const std::string& name, Value value);
+
+  std::map<std::string, Key> keys_;
+};
+
+}  // namespace varo::testing
