@@ -78,32 +78,4 @@ void TForm1::Label10Click() { Form.SetTop(Form.Top() + 5); }
 
 void TForm1::Label9Click() { Form.SetTop(Form.Top() - 5); }
 
-// Handlers whose behaviour arrives with their subsystems. They are bound now so
-// that every control already reaches its handler.
-void TForm1::ApdComPort1TriggerAvail(int /*count*/) {}
-void TForm1::Timer1Timer() {}
-void TForm1::Timer2Timer() {}
-void TForm1::Button1Click() {}
-void TForm1::Button2Click() {}
-void TForm1::Label4Click() {}
-void TForm1::Label6Click() {}
-void TForm1::Label7Click() {}
-void TForm1::Label8Click() {}
-void TForm1::Label18Click() {}
-void TForm1::Label19Click() {}
-void TForm1::ComboBox1Change() {}
-void TForm1::ComboBox2Change() {}
-void TForm1::TrackBar1Change() {}
-void TForm1::Button8Click() {}
-void TForm1::Label11Click() {}
-void TForm1::Label12Click() {}
-void TForm1::Label13Click() {}
-void TForm1::Panel3Click() {}
-void TForm1::ComboBox3Change() {}
-void TForm1::Label21Click() {}
-void TForm1::Button3Click() {}
-void TForm1::Button5Click() {}
-void TForm1::ComboBox5Change() {}
-void TForm1::Button9Click() {}
-
 }  // namespace varo
