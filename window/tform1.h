@@ -79,6 +79,10 @@ class TForm1 : public WindowControls {
   void ComboBox5Change();
   void Button9Click();
 
+  // Asks the instrument for its parameter report on the selected port: clears
+  // Memo1, opens the port, sends "mp" and waits for the report.
+  void SendReportRequest();
+
   // The window's own painting surface, Form's size after FormPaint.
   const Canvas& FormCanvas() const { return form_canvas_; }
 

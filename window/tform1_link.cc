@@ -3,6 +3,14 @@
 namespace varo {
 
 // The serial line, the close countdown and the commands to the instrument.
+void TForm1::SendReportRequest() {
+  Memo1.Clear();
+  services_.port.SetOpen(true);
+  services_.port.PutString("mp");
+  link.LinkState = ReportWait;
+  link.RxFill = 0;
+}
+
 void TForm1::ApdComPort1TriggerAvail(int /*count*/) {}
 void TForm1::Timer2Timer() {}
 void TForm1::Button1Click() {}
