@@ -1,0 +1,51 @@
+#include "qt/control_widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace varo {
+
+namespace {
+
+bool IsClick(QWidget* widget, QMouseEvent* event) {
+  return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
+}
+
+}  // namespace
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  if (IsClick(this, event)) emit clicked();
+}
+
+void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
+  QFrame::mouseReleaseEvent(event);
+  if (IsClick(this, event)) emit clicked();
+}
+
+void PictureView::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+void PictureView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  if (canvas_ != nullptr) {
+    const QRect area = event->rect();
+    painter.drawImage(area, ImageOf(*canvas_), area);
+  } else if (!picture_.isNull()) {
+    painter.drawImage(0, 0, picture_);
+  }
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  if (IsClick(this, event)) emit clicked();
+}
+
+QImage ImageOf(const Canvas& canvas) {
+  return QImage(reinterpret_cast<const uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(),
+                canvas.Width() * 4, QImage::Format_RGB32);
+}
+
+}  // namespace varo

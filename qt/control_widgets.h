@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+
+#include "platform/canvas.h"
+
+namespace varo {
+
+// Clicks as the window's controls know them: a left press and release on the
+// same control.
+class ClickLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class ClickPanel : public QFrame {
+  Q_OBJECT
+ public:
+  using QFrame::QFrame;
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// An image control: its picture drawn at the top-left corner, not stretched,
+// or the pixels of a canvas the program draws on.
+class PictureView : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+  void SetPicture(const QImage& picture);
+  void SetCanvas(const Canvas* canvas) { canvas_ = canvas; }
+  const QImage& Picture() const { return picture_; }
+
+ signals:
+  void clicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QImage picture_;
+  const Canvas* canvas_ = nullptr;
+};
+
+// The pixels of a canvas as an image, without copying; valid until the canvas
+// changes size.
+QImage ImageOf(const Canvas& canvas);
+
+}  // namespace varo

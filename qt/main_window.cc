@@ -1,0 +1,358 @@
+#include "qt/main_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStringList>
+#include <algorithm>
+#include <exception>
+
+#include "qt/control_widgets.h"
+#include "qt/fonts.h"
+#include "qt/pictures.h"
+#include "window/handler_table.h"
+
+namespace varo {
+
+namespace {
+
+// The stand-in faces draw underscores a row lower than the designed ones.
+constexpr int kLabelDescentRoom = 2;
+
+QColor ToQColor(Color color) { return QColor(static_cast<QRgb>(color)); }
+
+QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+
+QStringList ToQStringList(const std::vector<std::string>& items) {
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& item : items) list.append(ToQString(item));
+  return list;
+}
+
+QStringList ItemsOf(const QComboBox& combo) {
+  QStringList list;
+  for (int i = 0; i < combo.count(); ++i) list.append(combo.itemText(i));
+  return list;
+}
+
+QStringList ItemsOf(const QListWidget& list_widget) {
+  QStringList list;
+  for (int i = 0; i < list_widget.count(); ++i) list.append(list_widget.item(i)->text());
+  return list;
+}
+
+bool IsWindowed(ControlKind kind) { return kind != ControlKind::kLabel && kind != ControlKind::kImage; }
+
+void SetColour(QWidget& widget, QPalette::ColorRole role, Color color) {
+  QPalette palette = widget.palette();
+  palette.setColor(role, ToQColor(color));
+  widget.setPalette(palette);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), form_(form), errors_(errors) {
+  setWindowTitle(QString::fromUtf8(kFormCaption));
+  setWindowIcon(QIcon(QPixmap::fromImage(LoadPicture("icon"))));
+  setFont(FontFor(FontKind::kW));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFixedSize(kFormWidth, kFormHeight);
+
+  bindings_.reserve(kControlCount);
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    const ControlSpec& spec = kControlTable[i];
+    QWidget* parent_widget = spec.parent ? WidgetFor(spec.parent) : this;
+    QWidget* widget = CreateWidget(spec, parent_widget);
+    widget->setObjectName(spec.name);
+    by_name_[spec.name] = bindings_.size();
+    bindings_.push_back(Binding{&spec, form_.FindControl(spec.name), widget});
+  }
+  for (Binding& binding : bindings_) BindEvent(binding);
+  ArrangeStackingAndTabs();
+
+  connect(&timer1_, &QTimer::timeout, this, [this] { RunEvent([this] { form_.Timer1Timer(); }); });
+  connect(&timer2_, &QTimer::timeout, this, [this] { RunEvent([this] { form_.Timer2Timer(); }); });
+  port.SetOnTriggerAvail(
+      [this](int count) { RunEvent([this, count] { form_.ApdComPort1TriggerAvail(count); }); });
+  SyncControls();
+}
+
+QWidget* MainWindow::CreateWidget(const ControlSpec& spec, QWidget* parent) {
+  QWidget* widget = nullptr;
+  switch (spec.kind) {
+    case ControlKind::kImage: {
+      auto* view = new PictureView(parent);
+      const Control* control = form_.FindControl(spec.name);
+      const auto* image = dynamic_cast<const Image*>(control);
+      if (image != nullptr && image->GetCanvas() != nullptr) {
+        view->SetCanvas(image->GetCanvas());
+      } else if (spec.picture != nullptr) {
+        view->SetPicture(LoadPicture(spec.picture));
+      }
+      widget = view;
+      break;
+    }
+    case ControlKind::kLabel: {
+      auto* label = new ClickLabel(parent);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setTextFormat(Qt::PlainText);
+      label->setMargin(0);
+      label->setIndent(0);
+      SetColour(*label, QPalette::WindowText, spec.font_color);
+      widget = label;
+      break;
+    }
+    case ControlKind::kButton: {
+      auto* button = new QPushButton(parent);
+      SetColour(*button, QPalette::ButtonText, spec.font_color);
+      widget = button;
+      break;
+    }
+    case ControlKind::kPanel: {
+      auto* panel = new ClickPanel(parent);
+      panel->setFrameShape(QFrame::NoFrame);
+      widget = panel;
+      break;
+    }
+    case ControlKind::kListBox:
+      widget = new QListWidget(parent);
+      break;
+    case ControlKind::kEdit:
+      widget = new QLineEdit(parent);
+      break;
+    case ControlKind::kMemo: {
+      auto* memo = new QPlainTextEdit(parent);
+      memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      widget = memo;
+      break;
+    }
+    case ControlKind::kTrackBar: {
+      auto* slider = new QSlider(Qt::Horizontal, parent);
+      slider->setTickPosition(QSlider::TicksBelow);
+      slider->setTickInterval(1);
+      slider->setPageStep(1);
+      widget = slider;
+      break;
+    }
+    case ControlKind::kComboBox: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      widget = combo;
+      break;
+    }
+  }
+  widget->setFont(FontFor(spec.font));
+  if (spec.kind != ControlKind::kLabel && spec.kind != ControlKind::kButton) {
+    SetColour(*widget, QPalette::Text, spec.font_color);
+  }
+  if (spec.background != kNoColor) {
+    SetColour(*widget, QPalette::Window, spec.background);
+    widget->setAutoFillBackground(true);
+  }
+  widget->setFocusPolicy(IsWindowed(spec.kind) && spec.tab_order >= 0 ? Qt::StrongFocus
+                                                                      : Qt::NoFocus);
+  return widget;
+}
+
+void MainWindow::BindEvent(Binding& binding) {
+  const std::size_t index = static_cast<std::size_t>(&binding - bindings_.data());
+  const char* handler = binding.spec->on_event;
+  auto run = [this, handler] { RunHandler(handler); };
+  QWidget* widget = binding.widget;
+  if (auto* label = qobject_cast<ClickLabel*>(widget)) {
+    if (handler) connect(label, &ClickLabel::clicked, this, run);
+  } else if (auto* view = qobject_cast<PictureView*>(widget)) {
+    if (handler) connect(view, &PictureView::clicked, this, run);
+  } else if (auto* panel = qobject_cast<ClickPanel*>(widget)) {
+    if (handler) connect(panel, &ClickPanel::clicked, this, run);
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    if (handler) connect(button, &QPushButton::clicked, this, run);
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    connect(combo, &QComboBox::editTextChanged, this, [this, index, run](const QString& text) {
+      Binding& b = bindings_[index];
+      static_cast<ComboBox*>(b.control)->SetText(text.toStdString());
+      b.synced = b.control->Version();
+      run();
+    });
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+      Binding& b = bindings_[index];
+      static_cast<Edit*>(b.control)->SetText(text.toStdString());
+      b.synced = b.control->Version();
+    });
+  } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+    connect(slider, &QSlider::valueChanged, this, [this, index, run](int value) {
+      Binding& b = bindings_[index];
+      static_cast<TrackBar*>(b.control)->SetPosition(value);
+      b.synced = b.control->Version();
+      run();
+    });
+  }
+}
+
+void MainWindow::ArrangeStackingAndTabs() {
+  // A later control lies on top of an earlier one of its kind, and windowed
+  // controls always lie above labels and images.
+  for (const Binding& binding : bindings_) {
+    if (!IsWindowed(binding.spec->kind)) binding.widget->raise();
+  }
+  for (const Binding& binding : bindings_) {
+    if (IsWindowed(binding.spec->kind)) binding.widget->raise();
+  }
+  std::vector<const Binding*> stops;
+  for (const Binding& binding : bindings_) {
+    if (IsWindowed(binding.spec->kind) && binding.spec->tab_order >= 0) stops.push_back(&binding);
+  }
+  std::stable_sort(stops.begin(), stops.end(), [](const Binding* a, const Binding* b) {
+    return a->spec->tab_order < b->spec->tab_order;
+  });
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    QWidget::setTabOrder(stops[i - 1]->widget, stops[i]->widget);
+  }
+}
+
+void MainWindow::Start() {
+  const QRect screen_area = screen()->geometry();
+  form_.Form.SetLeft(screen_area.x() + (screen_area.width() - form_.Form.Width()) / 2);
+  form_.Form.SetTop(screen_area.y() + (screen_area.height() - form_.Form.Height()) / 2);
+  RunEvent([this] { form_.FormCreate(); });
+  show();
+}
+
+void MainWindow::RunEvent(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    // What the handler changed before it failed stays changed.
+    SyncControls();
+    errors_.Show(error.what());
+  } catch (...) {
+    SyncControls();
+    errors_.Show("An unexpected error ended the last action.");
+  }
+  SyncControls();
+}
+
+void MainWindow::RunHandler(const char* name) {
+  const Handler handler = FindHandler(name);
+  if (handler != nullptr) RunEvent([this, handler] { (form_.*handler)(); });
+}
+
+QWidget* MainWindow::WidgetFor(const std::string& name) const {
+  auto found = by_name_.find(name);
+  return found == by_name_.end() ? nullptr : bindings_[found->second].widget;
+}
+
+void MainWindow::SyncControls() {
+  for (Binding& binding : bindings_) {
+    if (binding.control->Version() != binding.synced) SyncWidget(binding);
+    const auto* image = dynamic_cast<const Image*>(binding.control);
+    if (image != nullptr && image->GetCanvas() != nullptr) {
+      const Rect dirty = image->GetCanvas()->TakeDirty();
+      if (!dirty.Empty()) {
+        binding.widget->update(
+            QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
+      }
+    }
+  }
+  SyncTimer(form_.Timer1, timer1_, timer1_synced_);
+  SyncTimer(form_.Timer2, timer2_, timer2_synced_);
+  SyncForm();
+}
+
+void MainWindow::SyncWidget(Binding& binding) {
+  binding.synced = binding.control->Version();
+  const Control& control = *binding.control;
+  QWidget* widget = binding.widget;
+  const QSignalBlocker blocker(widget);
+  QRect geometry(control.Left(), control.Top(), control.Width(), control.Height());
+
+  if (auto* label = qobject_cast<ClickLabel*>(widget)) {
+    const QString text = ToQString(static_cast<const Label&>(control).Caption());
+    label->setText(text);
+    // Labels size themselves to their text.
+    const QFontMetrics metrics(label->font());
+    geometry.setWidth(metrics.horizontalAdvance(text));
+    geometry.setHeight(std::max(control.Height(), metrics.height() + kLabelDescentRoom));
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    button->setText(ToQString(static_cast<const Button&>(control).Caption()));
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    const auto& box = static_cast<const ComboBox&>(control);
+    const QStringList items = ToQStringList(box.Items());
+    if (ItemsOf(*combo) != items) {
+      combo->clear();
+      combo->addItems(items);
+      combo->setCurrentIndex(-1);
+    }
+    const QString text = ToQString(box.Text());
+    if (combo->currentText() != text) combo->setEditText(text);
+  } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+    const QStringList items = ToQStringList(static_cast<const ListBox&>(control).Items());
+    if (ItemsOf(*list) != items) {
+      list->clear();
+      list->addItems(items);
+    }
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    const QString text = ToQString(static_cast<const Edit&>(control).Text());
+    if (edit->text() != text) edit->setText(text);
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+    const QString text = ToQString(static_cast<const Memo&>(control).Text());
+    if (memo->toPlainText() != text) memo->setPlainText(text);
+  } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+    const auto& bar = static_cast<const TrackBar&>(control);
+    slider->setRange(bar.Min(), bar.Max());
+    slider->setValue(bar.Position());
+  }
+  if (widget->geometry() != geometry) widget->setGeometry(geometry);
+  widget->setHidden(!control.Visible());
+}
+
+void MainWindow::SyncTimer(const Timer& timer, QTimer& qtimer, std::uint64_t& synced) {
+  if (timer.Version() == synced) return;
+  synced = timer.Version();
+  if (timer.Running()) {
+    qtimer.start(timer.Interval());
+  } else {
+    qtimer.stop();
+  }
+}
+
+void MainWindow::SyncForm() {
+  const FormBounds& bounds = form_.Form;
+  if (bounds.Version() == form_synced_) return;
+  form_synced_ = bounds.Version();
+  move(bounds.Left(), bounds.Top());
+  if (size() != QSize(bounds.Width(), bounds.Height())) {
+    setFixedSize(bounds.Width(), bounds.Height());
+  }
+  if (bounds.CloseRequested() && !closing_) close();
+}
+
+void MainWindow::paintEvent(QPaintEvent* /*event*/) {
+  RunEvent([this] { form_.FormPaint(); });
+  QPainter painter(this);
+  painter.drawImage(0, 0, ImageOf(form_.FormCanvas()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    closing_ = true;
+    RunEvent([this] { form_.FormClose(); });
+  }
+  event->accept();
+}
+
+}  // namespace varo

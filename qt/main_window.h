@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/control_table.h"
+#include "platform/controls.h"
+#include "platform/serial_port.h"
+#include "qt/error_boxes.h"
+#include "window/tform1.h"
+
+namespace varo {
+
+// The window on screen: one widget per control of the layout table, kept in
+// step with the program's controls. Every event (a user's action, a timer, the
+// serial line, painting) runs its handler inside the error policy and then
+// copies each changed control into its widget.
+class MainWindow : public QWidget {
+  Q_OBJECT
+ public:
+  MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidget* parent = nullptr);
+
+  // Centres the window on its screen, runs the start-up handler and shows it.
+  void Start();
+  // Runs one event's handler; an error it raises is shown, and the window
+  // goes on.
+  void RunEvent(const std::function<void()>& handler);
+  // Copies every control changed since the last sync into its widget.
+  void SyncControls();
+
+  // The widget of a control of the layout table; nullptr for other names.
+  QWidget* WidgetFor(const std::string& name) const;
+  QTimer& TimerFor(const Timer& timer) { return timer.Name() == "Timer1" ? timer1_ : timer2_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  struct Binding {
+    const ControlSpec* spec;
+    Control* control;
+    QWidget* widget;
+    std::uint64_t synced = ~std::uint64_t{0};
+  };
+
+  QWidget* CreateWidget(const ControlSpec& spec, QWidget* parent);
+  void BindEvent(Binding& binding);
+  void ArrangeStackingAndTabs();
+  void SyncWidget(Binding& binding);
+  void SyncTimer(const Timer& timer, QTimer& qtimer, std::uint64_t& synced);
+  void SyncForm();
+  void RunHandler(const char* name);
+
+  TForm1& form_;
+  ErrorBoxes& errors_;
+  std::vector<Binding> bindings_;
+  std::map<std::string, std::size_t> by_name_;
+  QTimer timer1_;
+  QTimer timer2_;
+  std::uint64_t timer1_synced_ = ~std::uint64_t{0};
+  std::uint64_t timer2_synced_ = ~std::uint64_t{0};
+  std::uint64_t form_synced_ = ~std::uint64_t{0};
+  bool closing_ = false;
+};
+
+}  // namespace varo

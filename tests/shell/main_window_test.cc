@@ -1,0 +1,227 @@
+#include "qt/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "qt/control_widgets.h"
+#include "qt/pictures.h"
+#include "tests/doubles/form_fixture.h"
+
+namespace varo {
+namespace {
+
+using testing::FormWorld;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest()
+      : errors_([this](const QString& message) {
+          shown_.push_back(message.toStdString());
+          if (on_present_) on_present_(shown_.back());
+        }),
+        window_(world_.form, world_.port, errors_) {
+    window_.Start();
+  }
+
+  template <typename W>
+  W* Widget(const char* name) {
+    auto* widget = qobject_cast<W*>(window_.WidgetFor(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  FormWorld world_;
+  std::vector<std::string> shown_;
+  std::function<void(const std::string&)> on_present_;
+  ErrorBoxes errors_;
+  MainWindow window_;
+};
+
+const char* ExpectedClass(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kImage:
+      return "varo::PictureView";
+    case ControlKind::kLabel:
+      return "varo::ClickLabel";
+    case ControlKind::kButton:
+      return "QPushButton";
+    case ControlKind::kPanel:
+      return "varo::ClickPanel";
+    case ControlKind::kListBox:
+      return "QListWidget";
+    case ControlKind::kEdit:
+      return "QLineEdit";
+    case ControlKind::kMemo:
+      return "QPlainTextEdit";
+    case ControlKind::kTrackBar:
+      return "QSlider";
+    case ControlKind::kComboBox:
+      return "QComboBox";
+  }
+  return "";
+}
+
+TEST_F(MainWindowTest, EveryControlStandsWhereTheLayoutPutsIt) {
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    const ControlSpec& spec = kControlTable[i];
+    QWidget* widget = window_.WidgetFor(spec.name);
+    ASSERT_NE(widget, nullptr) << spec.name;
+    EXPECT_STREQ(widget->metaObject()->className(), ExpectedClass(spec.kind)) << spec.name;
+    QWidget* parent = spec.parent ? window_.WidgetFor(spec.parent) : &window_;
+    EXPECT_EQ(widget->parentWidget(), parent) << spec.name;
+    EXPECT_EQ(widget->pos(), QPoint(spec.left, spec.top)) << spec.name;
+    if (spec.kind != ControlKind::kLabel) {
+      EXPECT_EQ(widget->size(), QSize(spec.width, spec.height)) << spec.name;
+    }
+    const Control* control = world_.form.FindControl(spec.name);
+    EXPECT_EQ(widget->isHidden(), !control->Visible()) << spec.name;
+  }
+  EXPECT_EQ(window_.size(), QSize(807, 353));
+  EXPECT_TRUE(window_.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST_F(MainWindowTest, LabelsSizeToTheirTextAsDesigned) {
+  // The designed widths of these captions calibrate the substitute fonts: the
+  // fixed-width face matches exactly, the proportional one within 3 pixels.
+  struct Case {
+    const char* label;
+    int width;
+    int tolerance;
+  };
+  for (const Case c : {Case{"Label11", 42, 0}, Case{"Label14", 210, 0}, Case{"Label10", 98, 0},
+                       Case{"Label1", 51, 3}, Case{"Label19", 85, 3}, Case{"Label17", 39, 3}}) {
+    auto* label = Widget<QLabel>(c.label);
+    EXPECT_NEAR(label->width(), c.width, c.tolerance) << c.label;
+    EXPECT_EQ(label->font().pixelSize(), 12) << c.label;
+  }
+  // A new text resizes the label.
+  world_.form.Label11.SetCaption("X");
+  window_.SyncControls();
+  EXPECT_EQ(Widget<QLabel>("Label11")->width(), 7);
+}
+
+TEST_F(MainWindowTest, JapaneseTextsShowAsUnicode) {
+  auto* combo = Widget<QComboBox>("ComboBox3");
+  ASSERT_EQ(combo->count(), 6);
+  EXPECT_EQ(combo->itemText(1), QString::fromUtf8("1分"));
+  EXPECT_EQ(combo->currentText(), QString());
+  EXPECT_EQ(Widget<QPushButton>("Button7")->text(), QString::fromUtf8("↓"));
+}
+
+TEST_F(MainWindowTest, PicturesAreCompiledIn) {
+  struct Case {
+    const char* name;
+    QSize size;
+  };
+  for (const Case c : {Case{"plug_out", {78, 40}}, Case{"plug_in", {78, 40}},
+                       Case{"bluetooth", {22, 31}}, Case{"icon", {32, 32}}}) {
+    EXPECT_EQ(LoadPicture(c.name).size(), c.size) << c.name;
+  }
+  EXPECT_EQ(Widget<PictureView>("Image2")->Picture().size(), QSize(78, 40));
+  EXPECT_EQ(Widget<PictureView>("Image2")->Picture().pixelColor(0, 0), QColor(Qt::white));
+}
+
+TEST_F(MainWindowTest, AClickRunsItsHandlerAndTheWindowFollows) {
+  const QPoint start = window_.pos();
+  QTest::mouseClick(Widget<QLabel>("Label10"), Qt::LeftButton);
+  EXPECT_EQ(window_.pos(), start + QPoint(0, 5));
+  QTest::mouseClick(Widget<QPushButton>("Button7"), Qt::LeftButton);
+  EXPECT_EQ(window_.height(), 653);
+  QTest::mouseClick(Widget<QPushButton>("Button6"), Qt::LeftButton);
+  EXPECT_EQ(world_.dialogs.messages.size(), 1u);
+}
+
+TEST_F(MainWindowTest, TimersFollowTheirControls) {
+  EXPECT_TRUE(window_.TimerFor(world_.form.Timer1).isActive());
+  EXPECT_EQ(window_.TimerFor(world_.form.Timer1).interval(), 2000);
+  EXPECT_TRUE(window_.TimerFor(world_.form.Timer2).isActive());
+  EXPECT_EQ(window_.TimerFor(world_.form.Timer2).interval(), 5);
+  world_.form.Timer2.SetInterval(0);
+  window_.SyncControls();
+  EXPECT_FALSE(window_.TimerFor(world_.form.Timer2).isActive());
+}
+
+TEST_F(MainWindowTest, AFailingHandlerShowsItsMessageAndTheWindowGoesOn) {
+  window_.RunEvent([this] {
+    world_.form.Edit5.SetText("changed first");
+    throw std::runtime_error("COM4 cannot be opened");
+  });
+  EXPECT_EQ(shown_, std::vector<std::string>{"COM4 cannot be opened"});
+  // What the handler changed before it failed stays changed.
+  EXPECT_EQ(Widget<QLineEdit>("Edit5")->text(), QString("changed first"));
+  QTest::mouseClick(Widget<QLabel>("Label9"), Qt::LeftButton);
+  EXPECT_EQ(world_.form.Form.Top(), window_.pos().y());
+}
+
+TEST_F(MainWindowTest, AMessageAlreadyOnScreenIsNotStacked) {
+  auto fail = [this](const char* message) {
+    window_.RunEvent([message] { throw std::runtime_error(message); });
+  };
+  // Events go on while a box is open: the same failure comes again, and
+  // another one too.
+  bool again = true;
+  on_present_ = [&](const std::string& message) {
+    if (message != "tick failed" || !again) return;
+    again = false;
+    fail("tick failed");
+    fail("other");
+  };
+  fail("tick failed");
+  EXPECT_EQ(shown_, (std::vector<std::string>{"tick failed", "other"}));
+  // Once dismissed, the message is shown again.
+  EXPECT_FALSE(errors_.IsOpen("tick failed"));
+  EXPECT_FALSE(errors_.IsOpen("other"));
+  fail("tick failed");
+  EXPECT_EQ(shown_.size(), 3u);
+}
+
+TEST_F(MainWindowTest, ProgramTextsReachTheWidgets) {
+  TForm1& form = world_.form;
+  form.Memo1.SetText("@C10\n#");
+  form.ListBox1.Add("\\Device\\VCP0");
+  form.Edit3.SetText("4");
+  form.TrackBar1.SetPosition(5);
+  form.Image3.SetVisible(true);
+  form.Image3.SetLeft(40);
+  window_.SyncControls();
+  EXPECT_EQ(Widget<QPlainTextEdit>("Memo1")->toPlainText(), QString("@C10\n#"));
+  EXPECT_EQ(Widget<QListWidget>("ListBox1")->count(), 1);
+  EXPECT_EQ(Widget<QLineEdit>("Edit3")->text(), QString("4"));
+  EXPECT_EQ(Widget<QSlider>("TrackBar1")->value(), 5);
+  EXPECT_FALSE(window_.WidgetFor("Image3")->isHidden());
+  EXPECT_EQ(window_.WidgetFor("Image3")->x(), 40);
+}
+
+TEST_F(MainWindowTest, UserEditsReachTheControls) {
+  QTest::keyClicks(Widget<QLineEdit>("Edit7"), "COM7");
+  EXPECT_EQ(world_.form.Edit7.Text(), "Edit7COM7");
+  auto* slider = Widget<QSlider>("TrackBar1");
+  slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(world_.form.TrackBar1.Position(), 3);
+}
+
+TEST_F(MainWindowTest, WindowedControlsLieAboveLabelsAndImages) {
+  // ComboBox4 covers the left end of Label20; Panel3 lies over the chart.
+  QWidget* under_combo = window_.childAt(QPoint(256, 330));
+  EXPECT_EQ(under_combo != nullptr && (under_combo == window_.WidgetFor("ComboBox4") ||
+                                       under_combo->parentWidget() == window_.WidgetFor("ComboBox4")),
+            true);
+  QWidget* over_chart = window_.childAt(QPoint(162 + 270, 10 + 45));
+  EXPECT_EQ(over_chart, window_.WidgetFor("Panel3"));
+}
+
+}  // namespace
+}  // namespace varo
