@@ -10,7 +10,7 @@ namespace varo {
 struct Rect {
   int left = 0;
   int top = 0;
-  int right = 0;  // exclusive
+  int right = 0;   // exclusive
   int bottom = 0;  // exclusive
   bool Empty() const { return right <= left || bottom <= top; }
 };

@@ -6,7 +6,17 @@
 
 namespace varo {
 
-enum class ControlKind { kImage, kLabel, kButton, kPanel, kListBox, kEdit, kMemo, kTrackBar, kComboBox };
+enum class ControlKind {
+  kImage,
+  kLabel,
+  kButton,
+  kPanel,
+  kListBox,
+  kEdit,
+  kMemo,
+  kTrackBar,
+  kComboBox
+};
 
 // The four fonts of the window, all 12 pixels high:
 // W the window font, P its bold form, B the fixed-width bold, G the fixed-width
@@ -28,7 +38,7 @@ struct ControlSpec {
   Color font_color;
   Color background;  // kNoColor: transparent or the kind's default
   bool visible;
-  int tab_order;  // -1: not a tab stop
+  int tab_order;         // -1: not a tab stop
   const char* on_event;  // handler name, nullptr: none
   const char* picture;   // resource name of an image's picture
 };

@@ -50,7 +50,9 @@ QStringList ItemsOf(const QListWidget& list_widget) {
   return list;
 }
 
-bool IsWindowed(ControlKind kind) { return kind != ControlKind::kLabel && kind != ControlKind::kImage; }
+bool IsWindowed(ControlKind kind) {
+  return kind != ControlKind::kLabel && kind != ControlKind::kImage;
+}
 
 void SetColour(QWidget& widget, QPalette::ColorRole role, Color color) {
   QPalette palette = widget.palette();

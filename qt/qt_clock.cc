@@ -23,9 +23,7 @@ QString LongTimeFormat() {
 
 }  // namespace
 
-DateTime QtClock::Time() const {
-  return QTime::currentTime().msecsSinceStartOfDay() / kMsPerDay;
-}
+DateTime QtClock::Time() const { return QTime::currentTime().msecsSinceStartOfDay() / kMsPerDay; }
 
 DateTime QtClock::Date() const {
   return static_cast<DateTime>(kEpoch.daysTo(QDate::currentDate()));

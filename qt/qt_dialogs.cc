@@ -54,9 +54,9 @@ bool QtDialogs::ExecuteOpen(FileDialog& dialog) { return Execute(dialog, false);
 bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
                            std::string& value) {
   bool accepted = false;
-  const QString text =
-      QInputDialog::getText(parent_, QString::fromStdString(caption), QString::fromStdString(prompt),
-                            QLineEdit::Normal, QString::fromStdString(value), &accepted);
+  const QString text = QInputDialog::getText(parent_, QString::fromStdString(caption),
+                                             QString::fromStdString(prompt), QLineEdit::Normal,
+                                             QString::fromStdString(value), &accepted);
   if (accepted) value = text.toStdString();
   return accepted;
 }

@@ -22,8 +22,7 @@ class FixedClock : public Clock {
     const double day_ms = std::fmod(std::fabs(t), 1.0) * kMsPerDay;
     const long total = static_cast<long>(std::floor(day_ms / 1000.0 + 1e-6));
     char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60,
-                  total % 60);
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
     return text;
   }
   std::string DateToStr(DateTime /*d*/) const override { return date_text; }

@@ -216,9 +216,10 @@ TEST_F(MainWindowTest, UserEditsReachTheControls) {
 TEST_F(MainWindowTest, WindowedControlsLieAboveLabelsAndImages) {
   // ComboBox4 covers the left end of Label20; Panel3 lies over the chart.
   QWidget* under_combo = window_.childAt(QPoint(256, 330));
-  EXPECT_EQ(under_combo != nullptr && (under_combo == window_.WidgetFor("ComboBox4") ||
-                                       under_combo->parentWidget() == window_.WidgetFor("ComboBox4")),
-            true);
+  EXPECT_EQ(
+      under_combo != nullptr && (under_combo == window_.WidgetFor("ComboBox4") ||
+                                 under_combo->parentWidget() == window_.WidgetFor("ComboBox4")),
+      true);
   QWidget* over_chart = window_.childAt(QPoint(162 + 270, 10 + 45));
   EXPECT_EQ(over_chart, window_.WidgetFor("Panel3"));
 }

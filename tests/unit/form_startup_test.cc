@@ -36,21 +36,24 @@ TEST_F(FormStartupTest, ShowsThePlugOutPictureAndHidesTheOthers) {
 }
 
 TEST_F(FormStartupTest, FillsTheChoiceListsInTheirOrders) {
-  const std::vector<std::string> logging = {"1min", "2min",  "3min",  "4min",  "5min",
+  const std::vector<std::string> logging = {"1min",  "2min",  "3min",  "4min",  "5min",
                                             "10min", "15min", "20min", "30min", "1sec",
                                             "5sec",  "10sec", "15sec", "20sec", "30sec"};
   const std::vector<std::string> sampling = {
-      "1msec",  "2msec",  "5msec",      "1msec",       "2msec", "5msec", "10mTRC",        "20mTRC",
-      "10msec", "20msec", "Real(32Hz)", "Trace(32Hz)", "16Hz",  "8Hz",   "0.16\xE7\xA7\x92", "0.5\xE7\xA7\x92"};
-  const std::vector<std::string> intervals = {"10\xE7\xA7\x92", "1\xE5\x88\x86",  "10\xE5\x88\x86",
-                                              "30\xE5\x88\x86", "60\xE5\x88\x86", "120\xE5\x88\x86"};
+      "1msec",          "2msec",       "5msec",  "1msec",  "2msec",
+      "5msec",          "10mTRC",      "20mTRC", "10msec", "20msec",
+      "Real(32Hz)",     "Trace(32Hz)", "16Hz",   "8Hz",    "0.16\xE7\xA7\x92",
+      "0.5\xE7\xA7\x92"};
+  const std::vector<std::string> intervals = {"10\xE7\xA7\x92", "1\xE5\x88\x86",
+                                              "10\xE5\x88\x86", "30\xE5\x88\x86",
+                                              "60\xE5\x88\x86", "120\xE5\x88\x86"};
   EXPECT_EQ(form_.ComboBox1.Items(), logging);
   EXPECT_EQ(form_.ComboBox2.Items(), sampling);
   EXPECT_EQ(form_.ComboBox3.Items(), intervals);
   EXPECT_TRUE(form_.ComboBox4.Items().empty());
   // Clearing a list empties its shown text too.
-  for (const ComboBox* box : {&form_.ComboBox1, &form_.ComboBox2, &form_.ComboBox3,
-                              &form_.ComboBox4}) {
+  for (const ComboBox* box :
+       {&form_.ComboBox1, &form_.ComboBox2, &form_.ComboBox3, &form_.ComboBox4}) {
     EXPECT_EQ(box->Text(), "") << box->Name();
   }
   EXPECT_TRUE(form_.ComboBox4.Visible());
