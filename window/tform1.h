@@ -14,6 +14,7 @@
 #include "platform/serial_port.h"
 #include "platform/string_list.h"
 #include "platform/window_controls.h"
+#include "ports/port_discovery.h"
 #include "ports/port_selection.h"
 #include "recording/recorder_state.h"
 
@@ -102,6 +103,15 @@ class TForm1 : public WindowControls {
  private:
   FormServices services_;
   Canvas form_canvas_;
+  // The port search: works in the diagnostic area, asks a found port for its report.
+  PortDiscovery discovery_{
+      ports,
+      DiscoveryControls{ListBox1, ListBox2, ListBox3, ListBox4, Edit1, Edit2, Edit3, Edit6, Edit7,
+                        ComboBox5, Image2, Image3, Image4},
+      services_.port,
+      services_.port_registry,
+      services_.bluetooth_registry,
+      [this] { SendReportRequest(); }};
 };
 
 }  // namespace varo

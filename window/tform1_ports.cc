@@ -3,8 +3,8 @@
 namespace varo {
 
 // Finding the instrument's port and choosing one by hand.
-void TForm1::Timer1Timer() {}
-void TForm1::ComboBox5Change() {}
-void TForm1::Button9Click() {}
+void TForm1::Timer1Timer() { discovery_.Tick(); }
+void TForm1::ComboBox5Change() { discovery_.ChooseByHand(); }
+void TForm1::Button9Click() { discovery_.Close(); }
 
 }  // namespace varo

@@ -6,24 +6,21 @@
 #include <vector>
 
 #include "platform/registry_reader.h"
+#include "platform/registry_values.h"
 
 namespace varo::testing {
 
 // Keys and typed values held in memory, as a test lays them out.
 class MemoryRegistry : public RegistryReader {
  public:
-  struct Value {
-    bool binary = false;
-    std::string data;  // text, or the binary bytes
-  };
-  struct Key {
-    std::vector<std::pair<std::string, Value>> values;  // enumeration order
-  };
-
   // Sets a value, creating its key; an existing value keeps its place.
-  void SetString(const std::string& key, const std::string& name, const std::string& text);
+  void SetString(const std::string& key, const std::string& name, const std::string& text) {
+    keys_[key].SetString(name, text);
+  }
   void SetBinary(const std::string& key, const std::string& name,
-                 const std::vector<std::uint8_t>& bytes);
+                 const std::vector<std::uint8_t>& bytes) {
+    keys_[key].SetBinary(name, bytes);
+  }
   void AddKey(const std::string& key) { keys_[key]; }
   void RemoveKey(const std::string& key) { keys_.erase(key); }
   void RemoveValue(const std::string& key, const std::string& name);
@@ -42,10 +39,9 @@ class MemoryRegistry : public RegistryReader {
   std::vector<std::string> opened_paths;
 
  private:
-  const Value* Find(const std::string& name) const;
-  void Set(const std::string& key, const std::string& name, Value value);
+  const RegistryValues* OpenValues() const;
 
-  std::map<std::string, Key> keys_;
+  std::map<std::string, RegistryValues> keys_;
 };
 
 }  // namespace varo::testing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/port_table.h"
+#include "platform/registry_reader.h"
+#include "platform/registry_values.h"
+
+namespace varo {
+
+// The device registry's serial-port keys, made up from what the system shows:
+// the tty devices of sysfs and the ports a simulator announces. Every opening
+// looks afresh, so the keys follow devices as they come and go.
+//
+// - "HARDWARE\DEVICEMAP\SERIALCOMM": one value per port, data "COM<n>" with n
+//   from the port table, in the order of the numbers. FTDI ports are named
+//   "\Device\VCP<i>", RFCOMM ports "\Device\BtModem<i>", modem-class ports
+//   "\Device\USBSER<iii>", all others "\Device\Serial<i>" (i counts per kind).
+// - each FTDI port's "...\FTDIBUS\VID_<v>+PID_<p>+<serial><letter>\0000\Device
+//   Parameters" with "PortName": once a device was seen the key stays for the
+//   run, naming the port the device had last, as the driver's key outlives an
+//   unplug.
+// - each RFCOMM port's "...\BTMUSB\BTMCOM\<instance>\Device Parameters" with
+//   "PortName" and "BDAddress" (the six address bytes, least significant
+//   first), instances numbered from 1 in the order of the port numbers.
+class SystemRegistry : public RegistryReader {
+ public:
+  // Reads sysfs under sysfs_root and announcements from announcement_dir;
+  // numbers ports through table, which the serial port shares.
+  SystemRegistry(std::string sysfs_root, std::string announcement_dir, PortTable& table);
+
+  void SetRootKey(RootKey root) override { root_ = root; }
+  RootKey GetRootKey() const override { return root_; }
+  bool OpenKeyReadOnly(const std::string& path) override;
+  int ReadBinaryData(const std::string& name, std::uint8_t* buffer, int size) override;
+  std::string ReadString(const std::string& name) override;
+  std::vector<std::string> GetValueNames() override;
+  void CloseKey() override { open_.reset(); }
+
+ private:
+  // Every key as the system stands now.
+  std::map<std::string, RegistryValues> Keys();
+
+  std::string sysfs_root_;
+  std::string announcement_dir_;
+  PortTable& table_;
+  RootKey root_ = RootKey::kCurrentUser;
+  std::optional<RegistryValues> open_;
+  // FTDI device keys seen during the run, with their last port name.
+  std::map<std::string, std::string> seen_ftdi_keys_;
+};
+
+}  // namespace varo
