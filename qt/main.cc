@@ -1,1 +1,24 @@
-int main() { return 0; }
+// varo-chart: the VARO data logger's real-time chart.
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <exception>
+
+#include "qt/application.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("varo-chart"));
+  QApplication::setApplicationDisplayName(QStringLiteral("varo-chart"));
+  // One look on every desktop: the window's layout was measured with it.
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  try {
+    varo::Application program(varo::DefaultSystemPlaces());
+    program.Start();
+    return QApplication::exec();
+  } catch (const std::exception& error) {
+    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                          QString::fromLocal8Bit(error.what()));
+  }
+  return 0;
+}

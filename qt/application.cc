@@ -1,0 +1,21 @@
+#include "qt/application.h"
+
+#include "platform/linux/serial_device_scan.h"
+#include "platform/port_announcement.h"
+
+namespace varo {
+
+SystemPlaces DefaultSystemPlaces() { return SystemPlaces{kSysfsRoot, AnnouncementDirectory()}; }
+
+Application::Application(const SystemPlaces& places, ErrorBoxes::Presenter present_error)
+    : port_(port_table_),
+      port_registry_(places.sysfs_root, places.announcement_dir, port_table_),
+      bluetooth_registry_(places.sysfs_root, places.announcement_dir, port_table_),
+      errors_(present_error ? ErrorBoxes(std::move(present_error)) : ErrorBoxes()),
+      form_(FormServices{port_, port_registry_, bluetooth_registry_, dialogs_, clock_}),
+      window_(form_, port_, errors_) {
+  dialogs_.SetParent(&window_);
+  port_.SetErrorReporter([this](const std::string& message) { errors_.Show(message); });
+}
+
+}  // namespace varo

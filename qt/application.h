@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/linux/system_registry.h"
+#include "platform/port_table.h"
+#include "qt/error_boxes.h"
+#include "qt/main_window.h"
+#include "qt/qt_clock.h"
+#include "qt/qt_dialogs.h"
+#include "qt/qt_serial_port.h"
+#include "window/tform1.h"
+
+namespace varo {
+
+// Where the program looks for serial devices.
+struct SystemPlaces {
+  std::string sysfs_root;
+  std::string announcement_dir;
+};
+
+// The places of the running system: /sys and the simulator's announcements in
+// the user's runtime directory.
+SystemPlaces DefaultSystemPlaces();
+
+// The whole program: the window and everything it reaches the world through,
+// made once and torn down together.
+class Application {
+ public:
+  explicit Application(const SystemPlaces& places, ErrorBoxes::Presenter present_error = nullptr);
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Shows the window, centred, after its start-up handler.
+  void Start() { window_.Start(); }
+
+  TForm1& Form() { return form_; }
+  MainWindow& Window() { return window_; }
+  QtSerialPort& Port() { return port_; }
+
+ private:
+  PortTable port_table_;
+  QtSerialPort port_;
+  SystemRegistry port_registry_;
+  SystemRegistry bluetooth_registry_;
+  QtDialogs dialogs_;
+  QtClock clock_;
+  ErrorBoxes errors_;
+  TForm1 form_;
+  MainWindow window_;
+};
+
+}  // namespace varo
