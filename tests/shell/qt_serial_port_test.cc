@@ -169,6 +169,24 @@ TEST_F(QtSerialPortTest, ClosingDiscardsWhatWaits) {
   EXPECT_EQ(port_.InBuffUsed(), 0);
 }
 
+TEST_F(QtSerialPortTest, AHandlerMayCloseThePortAndLaterOpensSeeOnlyNewBytes) {
+  std::vector<int> counts;
+  port_.SetOnTriggerAvail([&](int count) {
+    counts.push_back(count);
+    port_.GetChar();
+    port_.SetOpen(false);  // as the link does when an exchange ends
+  });
+  port_.SetOpen(true);
+  pty_.Write("e12");
+  ASSERT_TRUE(WaitFor([&] { return !counts.empty(); }));
+  EXPECT_FALSE(port_.IsOpen());
+  port_.SetOpen(true);
+  pty_.Write("f");
+  ASSERT_TRUE(WaitFor([&] { return counts.size() == 2; }));
+  EXPECT_EQ(counts, (std::vector<int>{3, 1}));
+  EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(QtSerialPortTest, OpenFailuresNameThePortAndTheReason) {
   const int missing = table_.NumberFor("/dev/pts/999999");
   struct Case {
