@@ -5,22 +5,10 @@
 namespace varo {
 
 // "秒" is the second sign.
-const std::array<const char*, kSamplingCodes> SamplingNames = {"0.5\xE7\xA7\x92",
-                                                               "0.16\xE7\xA7\x92",
-                                                               "8Hz",
-                                                               "16Hz",
-                                                               "Trace(32Hz)",
-                                                               "Real(32Hz)",
-                                                               "20msec",
-                                                               "10msec",
-                                                               "20mTRC",
-                                                               "10mTRC",
-                                                               "5msec",
-                                                               "2msec",
-                                                               "1msec",
-                                                               "5msec",
-                                                               "2msec",
-                                                               "1msec"};
+const std::array<const char*, kSamplingCodes> SamplingNames = {
+    "0.5\xE7\xA7\x92",  "0.16\xE7\xA7\x92", "8Hz",    "16Hz",   "Trace(32Hz)", "Real(32Hz)",
+    "20msec",           "10msec",           "20mTRC", "10mTRC", "5msec",       "2msec",
+    "1msec",            "5msec",            "2msec",  "1msec"};
 
 const std::array<std::int32_t, kSamplingCodes> SamplingPeriods = {20, 20, 20, 20, 20, 20, 20, 10,
                                                                   20, 10, 5,  2,  1,  5,  2,  1};
@@ -28,8 +16,8 @@ const std::array<std::int32_t, kSamplingCodes> SamplingPeriods = {20, 20, 20, 20
 const char LoggingCodes[] = "ABCDEJOT^abcdef";
 
 const std::array<const char*, kLoggingCodeCount> LoggingNames = {
-    "1min",  "2min", "3min", "4min",  "5min",  "10min", "15min", "20min",
-    "30min", "1sec", "5sec", "10sec", "15sec", "20sec", "30sec"};
+    "1min",  "2min", "3min",  "4min",  "5min",  "10min", "15min", "20min",
+    "30min", "1sec", "5sec",  "10sec", "15sec", "20sec", "30sec"};
 
 const char kUnknownCode[] = "???";
 

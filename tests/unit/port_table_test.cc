@@ -11,8 +11,9 @@ TEST(PortTableTest, FamiliesHaveFixedBases) {
     int number;
   };
   const Case cases[] = {
-      {"/dev/ttyS0", 1},    {"/dev/ttyS31", 32},  {"/dev/ttyUSB0", 33},   {"/dev/ttyUSB3", 36},
-      {"/dev/ttyACM0", 65}, {"/dev/rfcomm0", 97}, {"/dev/rfcomm31", 128},
+      {"/dev/ttyS0", 1},      {"/dev/ttyS31", 32},    {"/dev/ttyUSB0", 33},
+      {"/dev/ttyUSB3", 36},   {"/dev/ttyACM0", 65},   {"/dev/rfcomm0", 97},
+      {"/dev/rfcomm31", 128},
   };
   PortTable table;
   for (const Case& c : cases) {
