@@ -16,11 +16,12 @@ enum LinkStateValue : std::int32_t {
 };
 
 constexpr int kRxBufferSize = 2048;
+using RxBytes = std::array<std::uint8_t, kRxBufferSize>;
 
 // The link's program-wide state: shared by every exchange with the instrument.
 struct LinkStatus {
   std::int32_t LinkState = Idle;
-  std::array<std::uint8_t, kRxBufferSize> RxBuffer{};
+  RxBytes RxBuffer{};
   std::int32_t RxFill = 0;
   std::int32_t CloseTicks = 0;
 };

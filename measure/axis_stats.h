@@ -17,4 +17,7 @@ struct AxisStats {
   std::int32_t Count = 0;
 };
 
+// Every field back to 0.
+inline void ResetAllStats(AxisStats& stats) { stats = AxisStats{}; }
+
 }  // namespace varo

@@ -42,13 +42,28 @@ class SerialPort {
 
   void SetOnTriggerAvail(TriggerAvail handler) { on_trigger_avail_ = std::move(handler); }
 
+  // Called by a data-available handler that left bytes queued which the link
+  // can use at once: the event is raised again, with the count then waiting,
+  // as soon as the handler returns. A port only signals new bytes, so without
+  // this such bytes would wait for an arrival that may never come.
+  void RaiseTriggerAvailAgain() { raise_again_ = true; }
+
  protected:
+  // Raises the data-available event, and again for as long as the handler
+  // asks for it while bytes wait.
   void RaiseTriggerAvail(int count) {
-    if (on_trigger_avail_) on_trigger_avail_(count);
+    while (on_trigger_avail_ && count > 0) {
+      raise_again_ = false;
+      on_trigger_avail_(count);
+      if (!raise_again_) return;
+      raise_again_ = false;
+      count = InBuffUsed();
+    }
   }
 
  private:
   TriggerAvail on_trigger_avail_;
+  bool raise_again_ = false;
 };
 
 }  // namespace varo

@@ -5,6 +5,7 @@
 
 #include "chart/sweep_state.h"
 #include "link/link_state.h"
+#include "link/receive_dispatch.h"
 #include "link/report_values.h"
 #include "measure/axis_stats.h"
 #include "platform/canvas.h"
@@ -84,6 +85,18 @@ class TForm1 : public WindowControls {
   // Memo1, opens the port, sends "mp" and waits for the report.
   void SendReportRequest();
 
+  // The live frames and the stored records of one data-available event.
+  void ProcessLiveBlock(int count);
+  void ProcessDownloadBlock(int count);
+
+  // The chart's and the recorder's parts of the live start, Stop and the
+  // download start, and Timer2's other use.
+  void StartLiveRecording();
+  void ResetChartForLive();
+  void StopLiveRecording();
+  void ResetChartForDownload();
+  void RunIdleDemonstration();
+
   // The window's own painting surface, Form's size after FormPaint.
   const Canvas& FormCanvas() const { return form_canvas_; }
 
@@ -112,6 +125,13 @@ class TForm1 : public WindowControls {
       services_.port_registry,
       services_.bluetooth_registry,
       [this] { SendReportRequest(); }};
+  ReceiveDispatch receive_{link,
+                           report,
+                           ports,
+                           services_.port,
+                           *this,
+                           {[this](int count) { ProcessLiveBlock(count); },
+                            [this](int count) { ProcessDownloadBlock(count); }}};
 };
 
 }  // namespace varo

@@ -15,4 +15,13 @@ void TForm1::Label21Click() {}
 void TForm1::Button3Click() {}
 void TForm1::Button5Click() {}
 
+// The chart's and the recorder's parts of the live start, Stop and the
+// download start, and the idle demonstration on Timer2: the link's commands
+// call them at their places; they do their work once those subsystems exist.
+void TForm1::StartLiveRecording() {}
+void TForm1::ResetChartForLive() {}
+void TForm1::StopLiveRecording() {}
+void TForm1::ResetChartForDownload() {}
+void TForm1::RunIdleDemonstration() {}
+
 }  // namespace varo

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <string>
+
 #include "tests/doubles/fake_serial_port.h"
 #include "tests/doubles/fixed_clock.h"
 #include "tests/doubles/memory_registry.h"
@@ -17,5 +20,27 @@ struct FormWorld {
   FixedClock clock;
   TForm1 form{FormServices{port, port_registry, bluetooth_registry, dialogs, clock}};
 };
+
+// A created main window with an instrument port selected.
+struct FormFixture : FormWorld {
+  FormFixture() {
+    form.FormCreate();
+    form.ports.SelectedPort = 33;
+    port.SetComNumber(33);
+  }
+
+  // Gives n ticks of Timer2.
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) form.Timer2Timer();
+  }
+};
+
+// Report lines as the instrument sends them: each ends in CR LF, and the
+// block ends in "#".
+inline std::string Report(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text + "#";
+}
 
 }  // namespace varo::testing

@@ -1,0 +1,43 @@
+#include "link/buffer_take.h"
+
+#include <algorithm>
+#include <array>
+
+namespace varo {
+
+namespace {
+constexpr int kDiscardChunk = 256;
+}  // namespace
+
+int WholeUnitBytes(int count, int unit_bytes) {
+  if (count <= 0 || unit_bytes <= 0) return 0;
+  const int units = std::min(count / unit_bytes, (kRxBufferSize - 1) / unit_bytes);
+  return units * unit_bytes;
+}
+
+int TakeWholeUnits(SerialPort& port, LinkStatus& link, int count, int unit_bytes) {
+  const int taken = WholeUnitBytes(count, unit_bytes);
+  port.GetBlock(link.RxBuffer.data(), taken);
+  link.RxBuffer[static_cast<size_t>(taken)] = 0;
+  link.RxFill = 0;
+  return taken;
+}
+
+void TakeIntoBuffer(SerialPort& port, LinkStatus& link, int count) {
+  if (count <= 0) return;
+  const int kept = std::min(count, kRxBufferSize);
+  port.GetBlock(link.RxBuffer.data(), kept);
+  std::array<std::uint8_t, kDiscardChunk> scratch;
+  for (int left = count - kept; left > 0;) {
+    const int n = std::min(left, kDiscardChunk);
+    port.GetBlock(scratch.data(), n);
+    left -= n;
+  }
+}
+
+void ClearRxBuffer(LinkStatus& link) {
+  link.RxBuffer.fill(0);
+  link.RxFill = 0;
+}
+
+}  // namespace varo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "link/link_state.h"
+#include "platform/serial_port.h"
+
+namespace varo {
+
+// Appends count waiting bytes to the report gathered in RxBuffer[0, RxFill).
+// A report that would grow past the buffer first drops what lies before its
+// first "@", then, if it still does not fit, its oldest bytes: the newest
+// bytes, where the report's end lies, are always kept.
+void AppendReportBytes(SerialPort& port, LinkStatus& link, int count);
+
+// Whether the last byte gathered is the report's closing "#".
+bool ReportEndsHere(const LinkStatus& link);
+
+// A complete report made ready for parsing: carriage returns became spaces
+// and, after the shown text was taken, line feeds became 0 bytes. Only the
+// bytes received for this report, from the first "@" to RxFill, take part.
+struct CompleteReport {
+  bool found = false;  // false: no "@" was received
+  int start = 0;       // index of the first "@"
+  int end = 0;         // RxFill
+  std::string shown_text;
+};
+CompleteReport PrepareReport(LinkStatus& link);
+
+}  // namespace varo

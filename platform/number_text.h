@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace varo {
+
+// The value with a fixed number of decimals and "." as decimal point whatever
+// the locale, right-aligned to at least width characters (printf's "%W.Pf").
+std::string FormatFixed(double value, int width, int precision);
+
+// A decimal integer text, optionally signed and surrounded by blanks. Raises
+// PlatformError naming the text when it is not a 32-bit integer.
+std::int32_t StrToInt(const std::string& text);
+
+}  // namespace varo

@@ -1,0 +1,197 @@
+#include "qt/qt_serial_port.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QSerialPortInfo>
+#include <QStringList>
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+#include "platform/platform_error.h"
+
+namespace varo {
+
+namespace {
+
+constexpr char kChooserTitle[] = "Serial port";
+constexpr char kChooserPrompt[] = "Port:";
+
+std::string ComText(int number) { return "COM" + std::to_string(number); }
+
+}  // namespace
+
+QtSerialPort::QtSerialPort(PortTable& port_table, PortChooser chooser)
+    : port_table_(port_table), chooser_(std::move(chooser)) {
+  QObject::connect(&serial_, &QSerialPort::readyRead, &serial_, [this] { OnReadyRead(); });
+  QObject::connect(&serial_, &QSerialPort::errorOccurred, &serial_,
+                   [this](QSerialPort::SerialPortError error) { OnError(error); });
+}
+
+void QtSerialPort::SetComNumber(int number) {
+  if (number == com_number_) return;
+  const bool was_open = IsOpen();
+  if (was_open) SetOpen(false);
+  com_number_ = number;
+  if (was_open) SetOpen(true);
+}
+
+void QtSerialPort::SetOpen(bool open) {
+  if (open == IsOpen()) {
+    if (!open && lost_) CloseNow();
+    return;
+  }
+  if (open) {
+    OpenNow();
+  } else {
+    CloseNow();
+  }
+}
+
+bool QtSerialPort::IsOpen() const { return serial_.isOpen() && !lost_; }
+
+void QtSerialPort::OpenNow() {
+  if (lost_) CloseNow();
+  if (com_number_ == 0) {
+    const std::optional<std::string> chosen = chooser_ ? chooser_() : std::nullopt;
+    if (!chosen || chosen->empty()) throw PlatformError("No serial port was chosen");
+    const int number = port_table_.NumberFor(*chosen);
+    if (number == 0) throw PlatformError(*chosen + ": cannot be given a port number");
+    com_number_ = number;
+  }
+  device_path_ = port_table_.PathFor(com_number_);
+  if (device_path_.empty()) throw PlatformError(ComText(com_number_) + ": no such port");
+
+  serial_.setPortName(QString::fromStdString(device_path_));
+  serial_.setBaudRate(kBaudRate);
+  serial_.setDataBits(QSerialPort::Data8);
+  serial_.setParity(QSerialPort::NoParity);
+  serial_.setStopBits(QSerialPort::OneStop);
+  serial_.setFlowControl(QSerialPort::NoFlowControl);
+  if (!serial_.open(QIODevice::ReadWrite)) {
+    const std::string failure = OpenFailure();
+    serial_.clearError();
+    throw PlatformError(failure);
+  }
+  // A pseudo-terminal has no modem lines: raising them fails there, harmlessly.
+  serial_.setDataTerminalReady(true);
+  serial_.setRequestToSend(true);
+  serial_.clearError();
+}
+
+std::string QtSerialPort::OpenFailure() const {
+  std::string reason;
+  switch (serial_.error()) {
+    case QSerialPort::DeviceNotFoundError:
+      reason = "the port does not exist";
+      break;
+    case QSerialPort::PermissionError:
+      // The device itself is open to us, so what failed is its lock: another
+      // program, or another open here, holds the port.
+      reason = ::access(device_path_.c_str(), R_OK | W_OK) == 0 ? "the port is in use"
+                                                                : "access to the port is denied";
+      break;
+    case QSerialPort::OpenError:
+      reason = "the port is open already";
+      break;
+    default:
+      reason = serial_.errorString().toStdString();
+      break;
+  }
+  return PortText() + " cannot be opened: " + reason;
+}
+
+void QtSerialPort::CloseNow() {
+  serial_.close();
+  serial_.clearError();
+  lost_ = false;
+}
+
+void QtSerialPort::PutString(const std::string& bytes) {
+  if (!IsOpen()) SetOpen(true);
+  if (bytes.empty()) return;
+  const qint64 written = serial_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  if (written != static_cast<qint64>(bytes.size())) {
+    throw PlatformError(PortText() + ": cannot send (" + serial_.errorString().toStdString() + ")");
+  }
+  serial_.flush();
+}
+
+int QtSerialPort::InBuffUsed() const {
+  if (!IsOpen()) return 0;
+  return static_cast<int>(std::min<qint64>(serial_.bytesAvailable(), INT_MAX));
+}
+
+void QtSerialPort::GetBlock(std::uint8_t* buffer, int n) {
+  if (n < 0 || n > InBuffUsed()) {
+    throw PlatformError(PortText() + ": fewer bytes waiting than asked for");
+  }
+  if (n == 0) return;
+  const qint64 got = serial_.read(reinterpret_cast<char*>(buffer), n);
+  if (got != n) throw PlatformError(PortText() + ": the waiting bytes could not be read");
+}
+
+std::uint8_t QtSerialPort::GetChar() {
+  std::uint8_t c = 0;
+  GetBlock(&c, 1);
+  return c;
+}
+
+void QtSerialPort::OnReadyRead() {
+  // Exceptions must not travel into the event loop: the handler's failure is
+  // reported like any other.
+  try {
+    RaiseTriggerAvail(InBuffUsed());
+  } catch (const std::exception& e) {
+    ReportLater(e.what());
+  }
+}
+
+void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
+  // Only a lost line matters here: the notice on open, the modem lines a
+  // pseudo-terminal lacks, and failures of calls (which raise) are not news.
+  if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+  if (lost_ || !serial_.isOpen()) return;
+  // The port goes on signalling the loss for as long as it stays open, so it
+  // counts as closed at once; the close itself waits until the port's own
+  // notification has returned.
+  lost_ = true;
+  const std::string message = PortText() + ": the connection to the port was lost (" +
+                              serial_.errorString().toStdString() + ")";
+  QMetaObject::invokeMethod(
+      &serial_,
+      [this, message] {
+        if (lost_) CloseNow();
+        if (reporter_) reporter_(message);
+      },
+      Qt::QueuedConnection);
+}
+
+void QtSerialPort::ReportLater(const std::string& message) {
+  QMetaObject::invokeMethod(
+      &serial_,
+      [this, message] {
+        if (reporter_) reporter_(message);
+      },
+      Qt::QueuedConnection);
+}
+
+std::string QtSerialPort::PortText() const {
+  return ComText(com_number_) + " (" + device_path_ + ")";
+}
+
+std::optional<std::string> QtSerialPort::ChooseSystemPort() {
+  QStringList paths;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    paths << info.systemLocation();
+  }
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(QApplication::activeWindow(), kChooserTitle,
+                                               kChooserPrompt, paths, 0, false, &ok);
+  if (!ok || chosen.isEmpty()) return std::nullopt;
+  return chosen.toStdString();
+}
+
+}  // namespace varo

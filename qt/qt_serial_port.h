@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QSerialPort>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/port_table.h"
+#include "platform/serial_port.h"
+
+namespace varo {
+
+// The serial line on a QSerialPort: 38400 bit/s, 8N1, no flow control, DTR and
+// RTS raised while open. Port numbers are turned into device paths through the
+// port table; number 0 lets the user choose a port first.
+class QtSerialPort : public SerialPort {
+ public:
+  // Returns the device path the user chose; nothing when cancelled.
+  using PortChooser = std::function<std::optional<std::string>()>;
+  // Receives failures that happen outside any call of the program: the line
+  // going away, or an error raised by the data-available handler.
+  using ErrorReporter = std::function<void(const std::string& message)>;
+
+  explicit QtSerialPort(PortTable& port_table, PortChooser chooser = ChooseSystemPort);
+  QtSerialPort(const QtSerialPort&) = delete;
+  QtSerialPort& operator=(const QtSerialPort&) = delete;
+
+  void SetErrorReporter(ErrorReporter reporter) { reporter_ = std::move(reporter); }
+
+  void SetComNumber(int number) override;
+  int ComNumber() const override { return com_number_; }
+  void SetOpen(bool open) override;
+  bool IsOpen() const override;
+  void PutString(const std::string& bytes) override;
+  int InBuffUsed() const override;
+  void GetBlock(std::uint8_t* buffer, int n) override;
+  std::uint8_t GetChar() override;
+
+  // Asks the user to pick one of the serial ports the system lists.
+  static std::optional<std::string> ChooseSystemPort();
+
+ private:
+  void OpenNow();
+  void CloseNow();
+  void OnReadyRead();
+  void OnError(QSerialPort::SerialPortError error);
+  // Reports after the running event has ended, so that an error box never
+  // opens inside the port's own notification.
+  void ReportLater(const std::string& message);
+  // "COM129 (/dev/pts/3)"
+  std::string PortText() const;
+  std::string OpenFailure() const;
+
+  PortTable& port_table_;
+  PortChooser chooser_;
+  ErrorReporter reporter_;
+  QSerialPort serial_;
+  int com_number_ = 0;
+  std::string device_path_;
+  // The line went away: the port counts as closed from that moment on, and the
+  // loss is reported once.
+  bool lost_ = false;
+};
+
+}  // namespace varo

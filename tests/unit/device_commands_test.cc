@@ -1,0 +1,208 @@
+#include "link/device_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/platform_error.h"
+#include "tests/unit/form_fixture.h"
+
+namespace varo {
+namespace {
+
+using testing::FormFixture;
+
+constexpr std::int32_t kUnchanged = -1;
+
+struct Case {
+  const char* name;
+  std::function<void(FormFixture&)> arrange;
+  std::function<void(TForm1&)> act;
+  std::string sent;
+  std::int32_t link_state;  // kUnchanged: still the arranged state
+  bool opened;              // the command opened the port
+};
+
+void Choose(ComboBox& box, const std::string& text) { box.SetText(text); }
+
+TEST(DeviceCommandsTest, ControlActionsSendTheirCommand) {
+  const auto no_port = [](FormFixture& f) { f.form.ports.SelectedPort = -1; };
+  const auto answer = [](std::optional<std::string> text) {
+    return [text](FormFixture& f) { f.dialogs.AnswerQuery(text); };
+  };
+  const auto in_state = [](std::int32_t state) {
+    return [state](FormFixture& f) { f.form.link.LinkState = state; };
+  };
+  const Case cases[] = {
+      {"logging 1min", nullptr, [](TForm1& w) { Choose(w.ComboBox1, "1min"), w.ComboBox1Change(); },
+       "jAp", ReportWait, true},
+      {"logging 30min", nullptr,
+       [](TForm1& w) { Choose(w.ComboBox1, "30min"), w.ComboBox1Change(); }, "j^p", ReportWait,
+       true},
+      {"logging 1sec", nullptr, [](TForm1& w) { Choose(w.ComboBox1, "1sec"), w.ComboBox1Change(); },
+       "jap", ReportWait, true},
+      {"logging typed text naming no interval", nullptr,
+       [](TForm1& w) { Choose(w.ComboBox1, "7min"), w.ComboBox1Change(); }, "", kUnchanged, false},
+      {"sampling Real(32Hz)", nullptr,
+       [](TForm1& w) { Choose(w.ComboBox2, "Real(32Hz)"), w.ComboBox2Change(); }, "i5p", ReportWait,
+       true},
+      {"sampling 10mTRC", nullptr,
+       [](TForm1& w) { Choose(w.ComboBox2, "10mTRC"), w.ComboBox2Change(); }, "i9p", ReportWait,
+       true},
+      {"sampling, the list's first item", nullptr,
+       [](TForm1& w) { Choose(w.ComboBox2, w.ComboBox2.Items().front()), w.ComboBox2Change(); },
+       "iCp", ReportWait, true},
+      {"sampling 5msec sends the earlier of its codes", nullptr,
+       [](TForm1& w) { Choose(w.ComboBox2, "5msec"), w.ComboBox2Change(); }, "iAp", ReportWait,
+       true},
+      {"sampling typed text naming no sampling", nullptr,
+       [](TForm1& w) { Choose(w.ComboBox2, "3msec"), w.ComboBox2Change(); }, "", kUnchanged, false},
+      {"ID 5", answer("5"), [](TForm1& w) { w.Label4Click(); }, "N05p", ReportWait, true},
+      {"ID 123", answer("123"), [](TForm1& w) { w.Label4Click(); }, "N123p", ReportWait, true},
+      {"ID -5 keeps its sign", answer("-5"), [](TForm1& w) { w.Label4Click(); }, "N-5p", ReportWait,
+       true},
+      {"ID query cancelled", answer(std::nullopt), [](TForm1& w) { w.Label4Click(); }, "",
+       kUnchanged, false},
+      {"detection level 7", answer("7"), [](TForm1& w) { w.Label18Click(); }, "d07p", ReportWait,
+       true},
+      {"download", nullptr, [](TForm1& w) { w.Label6Click(); }, "D", DownloadHeader, true},
+      {"download restarted while records arrive", in_state(DownloadRecords),
+       [](TForm1& w) { w.Label6Click(); }, "D", DownloadHeader, true},
+      {"download while waiting for its header", in_state(DownloadHeader),
+       [](TForm1& w) { w.Label6Click(); }, "", kUnchanged, false},
+      {"clock", nullptr, [](TForm1& w) { w.Label19Click(); }, "s2026/12/24 10:30:05t", ClockWait,
+       true},
+      {"clock while waiting for the clock reply", in_state(ClockWait),
+       [](TForm1& w) { w.Label19Click(); }, "", kUnchanged, false},
+      {"live start", nullptr, [](TForm1& w) { w.Button1Click(); }, "x", LiveStream, true},
+      {"Stop in live mode", in_state(LiveStream), [](TForm1& w) { w.Button2Click(); }, " ",
+       ReportWait, true},
+      {"Stop outside live mode", in_state(ReportWait), [](TForm1& w) { w.Button2Click(); }, "",
+       kUnchanged, false},
+      {"live start without port", no_port, [](TForm1& w) { w.Button1Click(); }, "", kUnchanged,
+       false},
+      {"Stop without port",
+       [](FormFixture& f) {
+         f.form.ports.SelectedPort = -1;
+         f.form.link.LinkState = LiveStream;
+       },
+       [](TForm1& w) { w.Button2Click(); }, "", kUnchanged, false},
+      {"download without port", no_port, [](TForm1& w) { w.Label6Click(); }, "", kUnchanged, false},
+      {"clock without port", no_port, [](TForm1& w) { w.Label19Click(); }, "", kUnchanged, false},
+      {"logging interval choice without port", no_port, [](TForm1& w) { w.Label7Click(); }, "",
+       kUnchanged, false},
+      {"a logging choice without port still sends", no_port,
+       [](TForm1& w) { Choose(w.ComboBox1, "5min"), w.ComboBox1Change(); }, "jEp", ReportWait,
+       true},
+      {"an ID without port still sends",
+       [](FormFixture& f) {
+         f.form.ports.SelectedPort = -1;
+         f.dialogs.AnswerQuery("9");
+       },
+       [](TForm1& w) { w.Label4Click(); }, "N09p", ReportWait, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormFixture f;
+    f.clock.time = (10 * 3600 + 30 * 60 + 5) / 86400.0;
+    f.form.link.LinkState = Idle;
+    if (c.arrange) c.arrange(f);
+    const std::int32_t before = f.form.link.LinkState;
+    c.act(f.form);
+    EXPECT_EQ(f.port.TakeSent(), c.sent);
+    EXPECT_EQ(f.form.link.LinkState, c.link_state == kUnchanged ? before : c.link_state);
+    EXPECT_EQ(f.port.OpenCount(), c.opened ? 1 : 0);
+  }
+}
+
+TEST(DeviceCommandsTest, IdQueryAsksWithItsOwnPresetAndRejectsNonNumbers) {
+  FormFixture f;
+  f.form.link.RxBuffer[5] = 'q';
+  f.form.link.RxFill = 9;
+  f.dialogs.AnswerQuery("5x");
+  EXPECT_THROW(f.form.Label4Click(), PlatformError);
+  ASSERT_EQ(f.dialogs.queries_asked.size(), 1u);
+  EXPECT_EQ(f.dialogs.queries_asked[0].caption, "My_ID");
+  EXPECT_EQ(f.dialogs.queries_asked[0].prompt, "Id_No ?");
+  EXPECT_EQ(f.dialogs.queries_asked[0].preset, "01");
+  EXPECT_EQ(f.port.Sent(), "");
+  EXPECT_EQ(f.form.link.LinkState, Idle);
+  EXPECT_EQ(f.form.link.RxBuffer[5], 'q');
+  EXPECT_EQ(f.form.link.RxFill, 9);
+
+  f.dialogs.AnswerQuery("12");
+  f.form.Label4Click();
+  EXPECT_EQ(f.port.Sent(), "N12p");
+  EXPECT_EQ(f.form.link.RxBuffer[5], 0);
+  EXPECT_EQ(f.form.link.RxFill, 0);
+}
+
+TEST(DeviceCommandsTest, LiveStartDrainsThePortBeforeSending) {
+  for (const int waiting : {30, 5000}) {
+    SCOPED_TRACE(waiting);
+    FormFixture f;
+    f.port.SetOpen(true);
+    f.port.Queue(std::string(static_cast<size_t>(waiting), 'q'));
+    f.form.stats.Count = 4;
+    f.form.Button1Click();
+    EXPECT_EQ(f.port.InBuffUsed(), 0);
+    EXPECT_EQ(f.port.Sent(), "x");
+    EXPECT_EQ(f.form.stats.Count, 0);
+    EXPECT_FALSE(f.form.Button1.Visible());
+    EXPECT_TRUE(f.form.Button2.Visible());
+    // The first frames after the drain are taken whole.
+    f.port.Arrive("G010203xG0102");
+    EXPECT_EQ(f.port.InBuffUsed(), 5);
+  }
+}
+
+TEST(DeviceCommandsTest, LiveStartThatCannotOpenThePortLeavesLiveStateAndButton) {
+  FormFixture f;
+  f.port.FailOpens("COM33: no such port");
+  EXPECT_THROW(f.form.Button1Click(), PlatformError);
+  EXPECT_EQ(f.form.link.LinkState, LiveStream);
+  EXPECT_TRUE(f.form.Button1.Visible());
+  EXPECT_EQ(f.port.Sent(), "");
+}
+
+TEST(DeviceCommandsTest, StopReturnsTheWindowToItsIdleLook) {
+  FormFixture f;
+  f.form.Button1Click();
+  f.form.TrackBar1.SetVisible(true);
+  f.form.Image3.SetLeft(90);
+  f.form.link.RxFill = 16;
+  f.form.Button2Click();
+  EXPECT_FALSE(f.form.TrackBar1.Visible());
+  EXPECT_EQ(f.form.Image3.Left(), f.form.sweep.StatusPicHome.x);
+  EXPECT_TRUE(f.form.Button1.Visible());
+  EXPECT_FALSE(f.form.Button2.Visible());
+  EXPECT_EQ(f.form.link.RxFill, 16);
+}
+
+TEST(DeviceCommandsTest, DownloadStartsTheLogWithItsScaleLine) {
+  FormFixture f;
+  f.form.LogLines.Add("old line");
+  f.form.link.RxBuffer[100] = 'q';
+  f.form.Label6Click();
+  EXPECT_EQ(f.form.LogLines.Lines(), std::vector<std::string>{"@1G=050"});
+  EXPECT_EQ(f.form.link.RxBuffer[100], 0);
+  EXPECT_TRUE(f.form.Label22.Visible());
+  EXPECT_FALSE(f.form.Label20.Visible());
+}
+
+TEST(DeviceCommandsTest, ChoicesShowTheLastReportedSetting) {
+  FormFixture f;
+  f.form.report.LoggingText = "10min";
+  f.form.report.SamplingText = "2msec";
+  f.form.Label7Click();
+  EXPECT_TRUE(f.form.ComboBox1.Visible());
+  EXPECT_EQ(f.form.ComboBox1.Text(), "10min");
+  f.form.Label8Click();
+  EXPECT_TRUE(f.form.ComboBox2.Visible());
+  EXPECT_EQ(f.form.ComboBox2.Text(), "2msec");
+  EXPECT_EQ(f.port.Sent(), "");
+}
+
+}  // namespace
+}  // namespace varo

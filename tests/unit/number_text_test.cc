@@ -1,0 +1,38 @@
+#include "platform/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "platform/platform_error.h"
+
+namespace varo {
+namespace {
+
+TEST(NumberTextTest, StrToIntReadsSignedDecimalsAndRejectsTheRest) {
+  const std::pair<const char*, std::int32_t> good[] = {{"5", 5},
+                                                       {"0123", 123},
+                                                       {" -7 ", -7},
+                                                       {"+4", 4},
+                                                       {"2147483647", 2147483647},
+                                                       {"-2147483648", -2147483647 - 1}};
+  for (const auto& [text, value] : good) EXPECT_EQ(StrToInt(text), value) << text;
+  for (const char* text : {"", " ", "5x", "x5", "1.5", "+-3", "2147483648", "0x10", "1 2"}) {
+    EXPECT_THROW(StrToInt(text), PlatformError) << text;
+  }
+}
+
+TEST(NumberTextTest, FixedPointUsesADotWhateverTheLocale) {
+  // The program runs under the user's locale, where printf may write a comma.
+  const char* const previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous ? previous : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  EXPECT_EQ(FormatFixed(0.5, 2, 2), "0.50");
+  EXPECT_EQ(FormatFixed(-1.005, 2, 2), "-1.00");
+  EXPECT_EQ(FormatFixed(40, 2, 2), "40.00");
+  EXPECT_EQ(FormatFixed(1.5, 6, 2), "  1.50");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace
+}  // namespace varo

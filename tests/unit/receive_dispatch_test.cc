@@ -1,0 +1,369 @@
+#include "link/receive_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/buffer_take.h"
+#include "tests/unit/form_fixture.h"
+
+namespace varo {
+namespace {
+
+using testing::FormFixture;
+using testing::Report;
+
+// A report of exactly size bytes, padded with a line of an unread tag.
+std::string ReportOfSize(size_t size) {
+  const std::string base = Report({"@T=02", "@M=07", "@I=A", "@R=J", "@C=12 4000"});
+  const std::string pad_start = "@X=";
+  const size_t pad = size - base.size() - pad_start.size() - 2;
+  return pad_start + std::string(pad, 'x') + "\r\n" + base;
+}
+
+std::string Frames(int n) {
+  std::string bytes;
+  for (int i = 0; i < n; ++i) bytes += "G0102035";
+  return bytes;
+}
+
+std::string Records(int n) {
+  std::string bytes;
+  for (int i = 0; i < n; ++i) bytes += "0123456789ABCDEF0123";
+  return bytes;
+}
+
+// One step of a scripted exchange: bytes arriving, ticks of Timer2, or an
+// action on the window.
+struct Step {
+  std::string arrive;
+  int ticks = 0;
+  std::function<void(FormFixture&)> act;
+};
+Step Arrive(std::string bytes) { return Step{std::move(bytes), 0, nullptr}; }
+Step Ticks(int n) { return Step{"", n, nullptr}; }
+Step Act(std::function<void(FormFixture&)> act) { return Step{"", 0, std::move(act)}; }
+const Step kAskReport = Act([](FormFixture& f) { f.form.SendReportRequest(); });
+
+struct Case {
+  const char* name;
+  int fixed_port;
+  std::vector<Step> steps;
+  std::int32_t link_state;
+  bool open;
+  int waiting;
+  std::function<void(FormFixture&)> check;
+};
+
+TEST(ReceiveDispatchTest, ExchangesInChunks) {
+  const std::string report = ReportOfSize(198);
+  const std::string full_width_one_minute = "\xEF\xBC\x91\xE5\x88\x86";
+  const Case cases[] = {
+      {"a report in events of 100, 57 and 41 bytes is parsed once, at the end",
+       0,
+       {kAskReport, Arrive(report.substr(0, 100)), Act([&](FormFixture& f) {
+          EXPECT_EQ(f.form.link.LinkState, ReportWait);
+          EXPECT_EQ(f.form.link.RxFill, 100);
+          EXPECT_EQ(f.form.Label4.Caption(), "My_ID");
+          EXPECT_EQ(f.form.ComboBox3.Text(), full_width_one_minute);
+          EXPECT_FALSE(f.form.ComboBox4.Visible());
+          f.form.ComboBox1.SetVisible(true);
+        }),
+        Arrive(report.substr(100, 57)), Act([](FormFixture& f) {
+          EXPECT_EQ(f.form.link.LinkState, ReportWait);
+          EXPECT_FALSE(f.form.ComboBox1.Visible());
+          EXPECT_EQ(f.form.Memo1.Text(), "");
+        }),
+        Arrive(report.substr(157))},
+       Idle,
+       true,
+       0,
+       [](FormFixture& f) {
+         EXPECT_EQ(f.form.Label4.Caption(), "My_Id=07");
+         EXPECT_EQ(f.form.Label2.Caption(), "MODEL=02 1G=50");
+         EXPECT_EQ(f.form.Label7.Caption(), "LOGGNG=10min");
+         EXPECT_EQ(f.form.Button1.Caption(), "5msec");
+         EXPECT_EQ(f.form.report.RecordCount, 12);
+         const std::vector<std::string> lines = f.form.Memo1.Lines();
+         ASSERT_EQ(lines.size(), 7u);
+         EXPECT_EQ(lines[1], "@T=02 ");
+         EXPECT_EQ(lines[6], "#");
+         EXPECT_TRUE(f.form.Image3.Visible());
+         EXPECT_FALSE(f.form.Image2.Visible());
+         EXPECT_EQ(f.form.Timer2.Interval(), 10);
+       }},
+      {"a # followed by a carriage return in the same event does not complete the report",
+       0,
+       {kAskReport, Arrive(report + "\r")},
+       ReportWait,
+       true,
+       0,
+       [](FormFixture& f) { EXPECT_EQ(f.form.Label4.Caption(), "My_ID"); }},
+      {"bytes arriving while Idle stay queued on a fixed port and reach the next report",
+       1,
+       {kAskReport, Arrive(report), Ticks(20), Arrive(std::string(30, 'z')),
+        Act([](FormFixture& f) {
+          EXPECT_EQ(f.port.InBuffUsed(), 30);
+          EXPECT_EQ(f.form.Timer2.Interval(), 0);
+        }),
+        kAskReport, Arrive(Report({"@M=42"}))},
+       Idle,
+       true,
+       0,
+       [](FormFixture& f) {
+         EXPECT_EQ(f.form.link.RxFill, 30 + 8);
+         EXPECT_EQ(f.form.Label4.Caption(), "My_Id=42");
+         EXPECT_EQ(f.form.Memo1.Lines().front(), "@M=42 ");
+       }},
+      {"bytes arriving while Idle are discarded when the countdown closes the port",
+       0,
+       {kAskReport, Arrive(report), Arrive(std::string(30, 'z')),
+        Act([](FormFixture& f) { EXPECT_EQ(f.port.InBuffUsed(), 30); }), Ticks(20)},
+       Idle,
+       false,
+       0,
+       nullptr},
+      {"the clock reply waits for 11 bytes, then ends the exchange",
+       0,
+       {Act([](FormFixture& f) { f.form.Label19Click(); }), Arrive(std::string(10, 'c')),
+        Act([](FormFixture& f) {
+          EXPECT_EQ(f.form.link.LinkState, ClockWait);
+          EXPECT_EQ(f.port.InBuffUsed(), 10);
+        }),
+        Arrive(std::string(4, 'c'))},
+       Idle,
+       false,
+       0,
+       [](FormFixture& f) {
+         EXPECT_EQ(f.form.link.RxBuffer[13], 'c');
+         EXPECT_EQ(f.form.link.RxBuffer[14], 0);
+       }},
+      {"a second report restarts the countdown",
+       0,
+       {kAskReport, Arrive(report), Ticks(10), kAskReport, Arrive(report), Ticks(19),
+        Act([](FormFixture& f) { EXPECT_TRUE(f.port.IsOpen()); }), Ticks(1)},
+       Idle,
+       false,
+       0,
+       [](FormFixture& f) { EXPECT_EQ(f.form.Timer2.Interval(), 0); }},
+      {"the countdown does not close a port that live mode has taken over",
+       0,
+       {kAskReport, Arrive(report), Ticks(5), Act([](FormFixture& f) { f.form.Button1Click(); }),
+        Ticks(15), Act([](FormFixture& f) { EXPECT_EQ(f.form.Timer2.Interval(), 0); }),
+        Arrive(Frames(2))},
+       LiveStream,
+       true,
+       0,
+       nullptr},
+      {"the countdown does not close a port whose next report is on its way",
+       0,
+       {kAskReport, Arrive(report), Ticks(5), kAskReport, Ticks(15), Arrive(Report({"@M=9"})),
+        Ticks(20)},
+       Idle,
+       false,
+       0,
+       [](FormFixture& f) { EXPECT_EQ(f.form.Label4.Caption(), "My_Id=09"); }},
+      {"a lone header byte waits for the second",
+       0,
+       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("h"), Act([](FormFixture& f) {
+          EXPECT_EQ(f.form.link.LinkState, DownloadHeader);
+          EXPECT_EQ(f.port.InBuffUsed(), 1);
+        }),
+        Arrive("h")},
+       DownloadRecords,
+       true,
+       0,
+       nullptr},
+      {"records in events of 60 and 41 bytes end the download with the closing byte",
+       0,
+       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"), Arrive(Records(3)),
+        Act([](FormFixture& f) { EXPECT_EQ(f.form.link.LinkState, DownloadRecords); }),
+        Arrive(Records(2) + "e")},
+       Idle,
+       false,
+       0,
+       [](FormFixture& f) {
+         EXPECT_TRUE(f.form.Button5.Visible());
+         EXPECT_FALSE(f.form.Label22.Visible());
+       }},
+      {"21 bytes in the middle of a download end it after one record",
+       0,
+       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"), Arrive(Records(1) + "0")},
+       Idle,
+       false,
+       0,
+       nullptr},
+      {"a whole download in one burst is taken to its end",
+       0,
+       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(3) + "e")},
+       Idle,
+       false,
+       0,
+       [](FormFixture& f) { EXPECT_TRUE(f.form.Button5.Visible()); }},
+      {"a download stays open on a fixed port",
+       1,
+       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(1) + "e")},
+       Idle,
+       true,
+       0,
+       nullptr},
+      {"a live frame cut between events is completed by the next",
+       0,
+       {Act([](FormFixture& f) { f.form.Button1Click(); }), Arrive(Frames(3).substr(0, 23)),
+        Act([](FormFixture& f) { EXPECT_EQ(f.port.InBuffUsed(), 7); }),
+        Arrive(Frames(3).substr(23) + Frames(1))},
+       LiveStream,
+       true,
+       0,
+       nullptr},
+      {"bytes while Idle are left in the port",
+       1,
+       {Arrive("@M=3\r\n#")},
+       Idle,
+       true,
+       7,
+       [](FormFixture& f) { EXPECT_EQ(f.form.Label4.Caption(), "My_ID"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormFixture f;
+    f.form.ports.FixedPort = c.fixed_port;
+    f.port.SetOpen(true);
+    for (const Step& step : c.steps) {
+      if (!step.arrive.empty()) f.port.Arrive(step.arrive);
+      f.Ticks(step.ticks);
+      if (step.act) step.act(f);
+    }
+    EXPECT_EQ(f.form.link.LinkState, c.link_state);
+    EXPECT_EQ(f.port.IsOpen(), c.open);
+    EXPECT_EQ(f.port.InBuffUsed(), c.waiting);
+    if (c.check) c.check(f);
+  }
+}
+
+TEST(ReceiveDispatchTest, OnlyTheBytesOfThisReportAreShownAndParsed) {
+  FormFixture f;
+  f.form.SendReportRequest();
+  f.port.Arrive(Report({"@Y=1", "@Y=2", "@Y=3", "@M=33"}));
+  ASSERT_EQ(f.form.Label4.Caption(), "My_Id=33");
+  // The next report is shorter; the earlier one's lines still lie behind it.
+  f.form.SendReportRequest();
+  f.port.Arrive(Report({"@M=22"}));
+  EXPECT_EQ(f.form.Label4.Caption(), "My_Id=22");
+  EXPECT_EQ(f.form.report.YearBase, 3);
+  EXPECT_EQ(f.form.Memo1.Lines(), (std::vector<std::string>{"@M=22 ", "#"}));
+}
+
+TEST(ReceiveDispatchTest, ACompleteBlockWithoutReportStartShowsNothingAndParsesNothing) {
+  FormFixture f;
+  f.form.SendReportRequest();
+  f.port.Arrive("G7F\r\n#");
+  EXPECT_EQ(f.form.link.LinkState, Idle);
+  EXPECT_EQ(f.form.Memo1.Text(), "");
+  EXPECT_EQ(f.form.Label4.Caption(), "My_ID");
+  EXPECT_EQ(f.form.Timer2.Interval(), 10);
+}
+
+TEST(ReceiveDispatchTest, ReportsBehindMoreBytesThanTheBufferHoldsAreStillRead) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> events;
+  };
+  const std::string report = Report({"@M=07", "@T=03"});
+  // A report whose lines alone overflow the buffer: its newest lines count.
+  std::string long_report;
+  for (int i = 0; i < 300; ++i) long_report += "@X=1234\r\n";
+  long_report += report;
+  const Case cases[] = {
+      {"frames left after Stop, then the report", {Frames(250), report}},
+      {"frames and the report in one event", {Frames(300) + report}},
+      {"a report longer than the buffer", {long_report}},
+      {"a report longer than the buffer, in pieces",
+       {long_report.substr(0, 1000), long_report.substr(1000, 1500), long_report.substr(2500)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormFixture f;
+    f.form.Button1Click();
+    f.port.Arrive(Frames(3));
+    f.form.link.RxFill = 2000;  // where a frame search may have stopped
+    f.form.Button2Click();
+    for (const std::string& bytes : c.events) f.port.Arrive(bytes);
+    EXPECT_EQ(f.form.link.LinkState, Idle);
+    EXPECT_LE(f.form.link.RxFill, kRxBufferSize);
+    EXPECT_EQ(f.form.Label4.Caption(), "My_Id=07");
+    EXPECT_EQ(f.form.Label2.Caption(), "MODEL=03 1G=40");
+    EXPECT_EQ(f.form.Memo1.Lines().back(), "#");
+  }
+}
+
+// The dispatcher with handlers that record the counts they were given.
+struct RecordingDispatch {
+  RecordingDispatch() { port.SetOpen(true); }
+  testing::FakeSerialPort port;
+  LinkStatus link;
+  ReportValues report;
+  PortSelection ports;
+  WindowControls controls;
+  std::vector<int> live_counts;
+  std::vector<int> download_counts;
+  ReceiveDispatch dispatch{link,
+                           report,
+                           ports,
+                           port,
+                           controls,
+                           {[this](int count) {
+                              live_counts.push_back(count);
+                              TakeWholeUnits(port, link, count, kLiveFrameBytes);
+                            },
+                            [this](int count) {
+                              download_counts.push_back(count);
+                              TakeWholeUnits(port, link, count, kStoredRecordBytes);
+                            }}};
+};
+
+TEST(ReceiveDispatchTest, TakesBoundedByTheBufferAreRaisedAgainUntilNothingUsableRemains) {
+  {
+    RecordingDispatch d;
+    d.port.SetOnTriggerAvail([&](int count) { d.dispatch.TriggerAvail(count); });
+    d.link.LinkState = LiveStream;
+    d.port.Arrive(Frames(300) + "G01");
+    // 255 frames and their 0 byte fill the buffer; the rest comes again.
+    EXPECT_EQ(d.live_counts, (std::vector<int>{2403, 363}));
+    EXPECT_EQ(d.port.InBuffUsed(), 3);
+  }
+  {
+    RecordingDispatch d;
+    d.port.SetOnTriggerAvail([&](int count) { d.dispatch.TriggerAvail(count); });
+    d.link.LinkState = DownloadHeader;
+    d.port.Arrive("hh" + Records(110) + "e");
+    EXPECT_EQ(d.download_counts, (std::vector<int>{2201, 161}));
+    EXPECT_EQ(d.link.LinkState, Idle);
+    EXPECT_TRUE(d.controls.Button5.Visible());
+    EXPECT_EQ(d.port.InBuffUsed(), 0);
+  }
+  {
+    // Header and closing byte with no records between.
+    RecordingDispatch d;
+    d.port.SetOnTriggerAvail([&](int count) { d.dispatch.TriggerAvail(count); });
+    d.link.LinkState = DownloadHeader;
+    d.port.Arrive("hhe");
+    EXPECT_EQ(d.download_counts, (std::vector<int>{1}));
+    EXPECT_EQ(d.link.LinkState, Idle);
+  }
+  {
+    // A partial record behind the header waits for the rest of it.
+    RecordingDispatch d;
+    d.port.SetOnTriggerAvail([&](int count) { d.dispatch.TriggerAvail(count); });
+    d.link.LinkState = DownloadHeader;
+    d.port.Arrive("hh0123");
+    EXPECT_TRUE(d.download_counts.empty());
+    EXPECT_EQ(d.link.LinkState, DownloadRecords);
+    EXPECT_EQ(d.port.InBuffUsed(), 4);
+  }
+}
+
+}  // namespace
+}  // namespace varo
