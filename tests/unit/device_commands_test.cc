@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/platform_error.h"
-#include "tests/unit/form_fixture.h"
+#include "tests/doubles/form_fixture.h"
 
 namespace varo {
 namespace {

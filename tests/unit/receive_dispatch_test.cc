@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "link/buffer_take.h"
-#include "tests/unit/form_fixture.h"
+#include "tests/doubles/form_fixture.h"
 
 namespace varo {
 namespace {

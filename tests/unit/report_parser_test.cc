@@ -6,7 +6,7 @@
 #include <string>
 
 #include "link/report_assembly.h"
-#include "tests/unit/form_fixture.h"
+#include "tests/doubles/form_fixture.h"
 
 namespace varo {
 namespace {
