@@ -213,6 +213,26 @@ TEST_F(MainWindowTest, UserEditsReachTheControls) {
   EXPECT_EQ(world_.form.TrackBar1.Position(), 3);
 }
 
+TEST_F(MainWindowTest, AChoiceRunsTheChangeHandlerButAProgramTextDoesNot) {
+  TForm1& form = world_.form;
+  auto* combo = Widget<QComboBox>("ComboBox1");
+  // The program shows the list with the interval of the last report.
+  form.ComboBox1.SetVisible(true);
+  form.ComboBox1.SetText("5min");
+  window_.SyncControls();
+  EXPECT_EQ(combo->currentText(), QString("5min"));
+  EXPECT_EQ(world_.port.TakeSent(), "");
+  // The user's choice of "10sec" sends the logging command.
+  combo->setCurrentIndex(11);
+  EXPECT_EQ(form.ComboBox1.Text(), "10sec");
+  EXPECT_EQ(world_.port.TakeSent(), "jcp");
+  // So does typing, one change per key; a text naming no interval sends nothing.
+  combo->clearEditText();
+  world_.port.TakeSent();
+  QTest::keyClicks(combo, "1min");
+  EXPECT_EQ(world_.port.TakeSent(), "jAp");
+}
+
 TEST_F(MainWindowTest, WindowedControlsLieAboveLabelsAndImages) {
   // ComboBox4 covers the left end of Label20; Panel3 lies over the chart.
   QWidget* under_combo = window_.childAt(QPoint(256, 330));
