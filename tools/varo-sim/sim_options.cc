@@ -133,11 +133,17 @@ Faults:
 )";
 }
 
-SimOptions ParseOptions(int argc, const char* const* argv) {
-  SimOptions o;
-  InstrumentSettings& s = o.settings;
-  using Handler = std::function<void(const std::string&)>;
-  const std::map<std::string, Handler> with_value = {
+namespace {
+
+// Every option: those with a value and the flags, each writing into o.
+struct OptionTable {
+  std::map<std::string, std::function<void(const std::string&)>> with_value;
+  std::map<std::string, std::function<void()>> flags;
+};
+
+OptionTable MakeOptionTable(SimOptions& o) {
+  OptionTable table;
+  table.with_value = {
       {"--bluetooth",
        [&](const std::string& v) {
          if (!IsBluetoothAddress(v)) {
@@ -149,14 +155,14 @@ SimOptions ParseOptions(int argc, const char* const* argv) {
       {"--chunks", [&](const std::string& v) { o.chunks = ParseChunks(v); }},
       {"--model",
        [&](const std::string& v) {
-         s.model = static_cast<std::int32_t>(ParseInteger("--model", v, 0, 99));
+         o.settings.model = static_cast<std::int32_t>(ParseInteger("--model", v, 0, 99));
        }},
       {"--sampling",
        [&](const std::string& v) {
          if (v.size() != 1 || SamplingCodeValue(v[0]) < 0) {
            throw OptionError("--sampling wants one of 0-9, A-F, not \"" + v + "\".");
          }
-         s.sampling_code = v[0];
+         o.settings.sampling_code = v[0];
        }},
       {"--logging",
        [&](const std::string& v) {
@@ -164,15 +170,15 @@ SimOptions ParseOptions(int argc, const char* const* argv) {
            throw OptionError(std::string("--logging wants one of ") + LoggingCodes + ", not \"" +
                              v + "\".");
          }
-         s.logging_code = v[0];
+         o.settings.logging_code = v[0];
        }},
       {"--id",
        [&](const std::string& v) {
-         s.id = static_cast<std::int32_t>(ParseInteger("--id", v, 0, 9999));
+         o.settings.id = static_cast<std::int32_t>(ParseInteger("--id", v, 0, 9999));
        }},
       {"--detect",
        [&](const std::string& v) {
-         s.detect_level = static_cast<std::int32_t>(ParseInteger("--detect", v, 0, 9999));
+         o.settings.detect_level = static_cast<std::int32_t>(ParseInteger("--detect", v, 0, 9999));
        }},
       {"--release",
        [&](const std::string& v) {
@@ -182,7 +188,7 @@ SimOptions ParseOptions(int argc, const char* const* argv) {
            }
          }
          if (v.size() > kMaxReleaseChars) throw OptionError("--release text is too long.");
-         s.release = v;
+         o.settings.release = v;
        }},
       {"--seed",
        [&](const std::string& v) {
@@ -194,7 +200,7 @@ SimOptions ParseOptions(int argc, const char* const* argv) {
        }},
       {"--max-records",
        [&](const std::string& v) {
-         s.max_records =
+         o.settings.max_records =
              static_cast<std::int32_t>(ParseInteger("--max-records", v, 0, kMaxRecords));
        }},
       {"--start", [&](const std::string& v) { o.records_start = ParseStart(v); }},
@@ -217,13 +223,32 @@ SimOptions ParseOptions(int argc, const char* const* argv) {
              static_cast<std::int32_t>(ParseInteger("--vanish-after", v, 1, 1000000));
        }},
   };
-  const std::map<std::string, std::function<void()>> flags = {
+  table.flags = {
       {"--help", [&] { o.help = true; }},
       {"--no-announce", [&] { o.announce = SimOptions::Announce::kNone; }},
       {"--unpaced", [&] { o.unpaced = true; }},
       {"--new-year", [&] { o.new_year = true; }},
       {"--no-closing-byte", [&] { o.faults.no_closing_byte = true; }},
   };
+  return table;
+}
+
+}  // namespace
+
+std::vector<std::string> OptionNames() {
+  SimOptions unused;
+  const OptionTable table = MakeOptionTable(unused);
+  std::vector<std::string> names;
+  for (const auto& entry : table.with_value) names.push_back(entry.first);
+  for (const auto& entry : table.flags) names.push_back(entry.first);
+  return names;
+}
+
+SimOptions ParseOptions(int argc, const char* const* argv) {
+  SimOptions o;
+  const OptionTable table = MakeOptionTable(o);
+  const auto& with_value = table.with_value;
+  const auto& flags = table.flags;
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
     std::optional<std::string> value;

@@ -40,6 +40,9 @@ struct SimOptions {
 // Reads the command line (argv[0] is the program). Raises OptionError.
 SimOptions ParseOptions(int argc, const char* const* argv);
 
+// The name of every option ParseOptions knows, "--" included.
+std::vector<std::string> OptionNames();
+
 // The text of --help.
 std::string HelpText();
 
