@@ -31,7 +31,8 @@ struct InstrumentSettings {
 // the block ends in a single "#" with nothing behind it.
 std::string ParameterReport(const InstrumentSettings& settings);
 
-// The release text starts this many bytes after the line's "@".
+// The release text starts at this index from its line's "@": the "@", the "g"
+// and ten more bytes come before it.
 constexpr int kReleaseTextOffset = 12;
 
 }  // namespace varo::sim
