@@ -28,9 +28,6 @@ namespace {
 constexpr int kTickMs = 2;
 // How often it looks while the program has bytes unread and nothing else is due.
 constexpr int kIdleCheckMs = 50;
-// A chunk waits at least this long after the one before, so that it has reached
-// the program's side before the sim looks whether it was read.
-constexpr std::int64_t kChunkGapMs = 3;
 // Credit for small pieces: a few frames' worth.
 constexpr std::size_t kBurstBytes = 64;
 
@@ -146,13 +143,12 @@ class Simulator {
   // there (or nothing more will come without a command).
   std::string NextChunk(std::int64_t now) {
     const std::size_t pending = instrument_.PendingBytes();
-    if (pending == 0 || now - last_chunk_ms_ < kChunkGapMs || pty_.UnreadBytes() > 0) return {};
+    if (pending == 0 || pty_.UnreadBytes() > 0) return {};
     const std::size_t size = options_.chunks[chunk_index_ % options_.chunks.size()];
     if (pending < size && instrument_.Streaming()) return {};
     const std::size_t n = std::min(size, pending);
     if (pacer_.Available(now, std::max(n, kBurstBytes)) < n) return {};
     ++chunk_index_;
-    last_chunk_ms_ = now;
     return instrument_.Take(n, false);
   }
 
@@ -174,7 +170,6 @@ class Simulator {
   UnreadWatch watch_;
   std::string unsent_;
   std::size_t chunk_index_ = 0;
-  std::int64_t last_chunk_ms_ = 0;
 };
 
 int Main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #include "tools/varo-sim/pty_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -81,6 +82,10 @@ std::size_t PtyPort::Write(std::string_view bytes) {
 }
 
 std::size_t PtyPort::UnreadBytes() const {
+  // A poll that finds nothing to read first lets the terminal finish moving
+  // bytes just written to its reading side; the count alone could miss them.
+  pollfd p{slave_fd_, POLLIN, 0};
+  if (slave_fd_ >= 0) ::poll(&p, 1, 0);
   int n = 0;
   if (slave_fd_ < 0 || ::ioctl(slave_fd_, FIONREAD, &n) != 0 || n < 0) return 0;
   return static_cast<std::size_t>(n);

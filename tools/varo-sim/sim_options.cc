@@ -282,6 +282,7 @@ InstrumentConfig BuildConfig(const SimOptions& o) {
     RecordFile file = LoadRecordFile(o.records_file);
     config.records = std::move(file.records);
     config.settings.year_base = file.first_year.value_or(o.records_start.year);
+    config.settings.record_count = static_cast<std::int32_t>(config.records.size());
     return config;
   }
   const std::int32_t interval = o.settings.LoggingIntervalSec();
@@ -295,6 +296,7 @@ InstrumentConfig BuildConfig(const SimOptions& o) {
     config.records.push_back(EncodeRecord(r));
   }
   config.settings.year_base = start.year;
+  config.settings.record_count = static_cast<std::int32_t>(config.records.size());
   return config;
 }
 
