@@ -12,6 +12,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/platform_error.h"
 #include "platform/port_announcement.h"
@@ -84,11 +85,12 @@ int OpenSignalFd() {
 
 class Simulator {
  public:
-  Simulator(const SimOptions& options, PtyPort& pty, Announcement& announcement)
+  Simulator(const SimOptions& options, InstrumentConfig config, PtyPort& pty,
+            Announcement& announcement)
       : options_(options),
         pty_(pty),
         announcement_(announcement),
-        instrument_(BuildConfig(options), clock_),
+        instrument_(std::move(config), clock_),
         pacer_(options.unpaced ? 0.0 : kLineBytesPerSecond) {}
 
   int Run(int signal_fd) {
@@ -178,10 +180,12 @@ int Main(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  // A record file that cannot be read stops us before anything is announced.
+  InstrumentConfig config = BuildConfig(options);
   const int signal_fd = OpenSignalFd();
   PtyPort pty;
   Announcement announcement(options, pty.slave_path());
-  Simulator simulator(options, pty, announcement);
+  Simulator simulator(options, std::move(config), pty, announcement);
   // The path is the first line, written once the port is announced.
   std::printf("%s\n", pty.slave_path().c_str());
   std::fflush(stdout);
