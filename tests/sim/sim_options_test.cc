@@ -1,0 +1,119 @@
+#include "tools/varo-sim/sim_options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace varo::sim {
+namespace {
+
+SimOptions Parse(std::vector<std::string> args) {
+  std::vector<const char*> argv = {"varo-sim"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(SimOptionsTest, EveryOptionIsDocumentedInTheHelp) {
+  const std::string help = HelpText();
+  for (const std::string& name : OptionNames()) {
+    EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;
+  }
+}
+
+TEST(SimOptionsTest, OptionsSetWhatTheySay) {
+  struct Case {
+    std::vector<std::string> args;
+    std::function<bool(const SimOptions&)> holds;
+  };
+  const Case cases[] = {
+      {{},
+       [](const SimOptions& o) {
+         return o.announce == SimOptions::Announce::kUsb && !o.unpaced && o.chunks.empty() &&
+                o.record_count == 100 && o.settings.sampling_code == 'A';
+       }},
+      {{"--help"}, [](const SimOptions& o) { return o.help; }},
+      {{"--bluetooth", "00:1A:7d:DA:71:13"},
+       [](const SimOptions& o) {
+         return o.announce == SimOptions::Announce::kBluetooth &&
+                o.bt_address == "00:1A:7d:DA:71:13";
+       }},
+      {{"--no-announce"},
+       [](const SimOptions& o) { return o.announce == SimOptions::Announce::kNone; }},
+      {{"--unpaced"}, [](const SimOptions& o) { return o.unpaced; }},
+      {{"--chunks=21,41,61"},
+       [](const SimOptions& o) {
+         return o.chunks == std::vector<std::size_t>{21, 41, 61};
+       }},
+      {{"--model", "50", "--sampling", "F", "--logging", "^"},
+       [](const SimOptions& o) {
+         return o.settings.model == 50 && o.settings.sampling_code == 'F' &&
+                o.settings.logging_code == '^';
+       }},
+      {{"--id", "123", "--detect", "40", "--release", "2.00 test"},
+       [](const SimOptions& o) {
+         return o.settings.id == 123 && o.settings.detect_level == 40 &&
+                o.settings.release == "2.00 test";
+       }},
+      {{"--records", "0", "--max-records", "8000", "--seed", "99"},
+       [](const SimOptions& o) {
+         return o.record_count == 0 && o.settings.max_records == 8000 && o.seed == 99;
+       }},
+      {{"--start", "2025/12/31 23:00:00", "--new-year"},
+       [](const SimOptions& o) {
+         return o.records_start.year == 2025 && o.records_start.month == 12 &&
+                o.records_start.hour == 23 && o.new_year;
+       }},
+      {{"--records-file", "/tmp/x.csv"},
+       [](const SimOptions& o) { return o.records_file == "/tmp/x.csv"; }},
+      {{"--garbage", "10"},
+       [](const SimOptions& o) {
+         return o.faults.garbage_every == 10 && o.faults.garbage_bytes == 3;
+       }},
+      {{"--garbage", "4:9"},
+       [](const SimOptions& o) {
+         return o.faults.garbage_every == 4 && o.faults.garbage_bytes == 9;
+       }},
+      {{"--stall", "100:2000"},
+       [](const SimOptions& o) {
+         return o.faults.stall_after == 100 && o.faults.stall_ms == 2000;
+       }},
+      {{"--vanish-after", "50", "--no-closing-byte"},
+       [](const SimOptions& o) { return o.faults.vanish_after == 50 && o.faults.no_closing_byte; }},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    EXPECT_TRUE(c.holds(Parse(c.args))) << line;
+  }
+}
+
+TEST(SimOptionsTest, BadCommandLinesAreRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frobnicate"},
+      {"--model"},
+      {"--model", "100"},
+      {"--model", "2x"},
+      {"--sampling", "a"},
+      {"--sampling", "AB"},
+      {"--logging", "Z"},
+      {"--bluetooth", "00:11:22:33:44"},
+      {"--bluetooth", "00-11-22-33-44-55"},
+      {"--chunks", "21,,61"},
+      {"--chunks", "0"},
+      {"--stall", "100"},
+      {"--garbage", "0"},
+      {"--start", "2026/13/01 00:00:00"},
+      {"--start", "yesterday"},
+      {"--release", "1@2"},
+      {"--unpaced=yes"},
+      {"--records", "-1"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_THROW(Parse(args), OptionError) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+  }
+}
+
+}  // namespace
+}  // namespace varo::sim

@@ -1,0 +1,177 @@
+#include "tools/varo-sim/instrument.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "link/code_tables.h"
+
+namespace varo::sim {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr char kFrameStart = 'G';
+// The noise and the signal draw from streams of their own, so a fault does not
+// change the signal.
+constexpr std::uint64_t kNoiseSeedSalt = 0x6E6F697365ull;
+
+void AppendHex(std::string& out, std::int8_t value) {
+  const auto byte = static_cast<std::uint8_t>(value);
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 0xF];
+}
+
+bool IsNoise(unsigned char byte) { return byte != kFrameStart && byte != '@' && byte != '#'; }
+
+}  // namespace
+
+Instrument::Instrument(InstrumentConfig config, const SimClock& clock)
+    : config_(std::move(config)),
+      clock_(clock),
+      signal_(config_.seed, CountsPerGForModel(config_.settings.model)),
+      noise_(config_.seed ^ kNoiseSeedSalt) {
+  config_.settings.record_count = static_cast<std::int32_t>(config_.records.size());
+}
+
+void Instrument::Receive(std::string_view bytes) {
+  Advance();
+  for (char byte : bytes) {
+    if (vanished_) return;
+    if (std::optional<Command> command = reader_.Feed(byte)) Execute(*command);
+  }
+}
+
+void Instrument::Execute(const Command& command) {
+  const bool was_live = live_;
+  live_ = false;
+  // A new command cuts short a download that is still being sent.
+  DropPending(PieceKind::kDownload);
+  InstrumentSettings& s = config_.settings;
+  switch (command.kind) {
+    case Command::Kind::kReport:
+      break;
+    case Command::Kind::kLiveStart:
+      StartLive();
+      return;
+    case Command::Kind::kStop:
+      for (int i = 0; was_live && i < kFramesAfterStop; ++i) PushFrame();
+      break;
+    case Command::Kind::kLogging:
+      if (LoggingCodePosition(command.code) >= 0) s.logging_code = command.code;
+      break;
+    case Command::Kind::kSampling:
+      if (SamplingCodeValue(command.code) >= 0) s.sampling_code = command.code;
+      break;
+    case Command::Kind::kId:
+      if (command.number && *command.number >= 0) s.id = *command.number;
+      break;
+    case Command::Kind::kDetect:
+      if (command.number && *command.number >= 0) s.detect_level = *command.number;
+      break;
+    case Command::Kind::kDownload:
+      Push(kDownloadHeader, PieceKind::kDownload);
+      for (const std::string& record : config_.records) Push(record, PieceKind::kDownload);
+      if (!config_.faults.no_closing_byte) Push(std::string(1, kDownloadEnd), PieceKind::kDownload);
+      return;
+    case Command::Kind::kClock: {
+      std::string reply = command.text;
+      if (reply.size() + 2 < kClockReplyMinBytes) reply.resize(kClockReplyMinBytes - 2, ' ');
+      Push(reply + "\r\n", PieceKind::kClock);
+      return;
+    }
+  }
+  Push(ParameterReport(s), PieceKind::kReport);
+}
+
+void Instrument::StartLive() {
+  live_ = true;
+  live_start_ms_ = clock_.NowMs();
+  frame_slots_ = 0;
+  frames_sent_ = 0;
+  stall_until_ms_ = 0;
+}
+
+void Instrument::Advance() {
+  if (!live_ || vanished_) return;
+  const std::int32_t period = config_.settings.SamplePeriodMs();
+  const std::int64_t due = (clock_.NowMs() - live_start_ms_) / period;
+  const Faults& f = config_.faults;
+  for (; frame_slots_ < due && !vanished_; ++frame_slots_) {
+    const std::int64_t slot_ms = live_start_ms_ + (frame_slots_ + 1) * period;
+    // The sample is taken whether or not the line can carry it.
+    if (slot_ms < stall_until_ms_) {
+      signal_.Next(period);
+      continue;
+    }
+    if (pending_bytes_ + kLiveFrameBytes > kMaxLiveBacklogBytes) {
+      signal_.Next(period);
+      continue;
+    }
+    PushFrame();
+    ++frames_sent_;
+    if (f.garbage_every > 0 && frames_sent_ % f.garbage_every == 0) PushGarbage();
+    if (f.stall_after > 0 && frames_sent_ == f.stall_after) stall_until_ms_ = slot_ms + f.stall_ms;
+    if (f.vanish_after > 0 && frames_sent_ == f.vanish_after) vanished_ = true;
+  }
+}
+
+void Instrument::PushFrame() {
+  const Sample s = signal_.Next(config_.settings.SamplePeriodMs());
+  std::string frame(1, kFrameStart);
+  AppendHex(frame, s.x);
+  AppendHex(frame, s.y);
+  AppendHex(frame, s.z);
+  // The trailing byte counts frames in hexadecimal, so it is never a frame start.
+  frame += kHexDigits[frame_sequence_++ & 0xF];
+  Push(std::move(frame), PieceKind::kFrame);
+}
+
+void Instrument::PushGarbage() {
+  std::string noise;
+  while (noise.size() < static_cast<std::size_t>(config_.faults.garbage_bytes)) {
+    const auto byte = static_cast<unsigned char>(noise_.Next());
+    if (IsNoise(byte)) noise += static_cast<char>(byte);
+  }
+  Push(std::move(noise), PieceKind::kGarbage);
+}
+
+void Instrument::Push(std::string bytes, PieceKind kind) {
+  if (bytes.empty()) return;
+  pending_bytes_ += bytes.size();
+  pieces_.push_back(Piece{std::move(bytes), kind});
+}
+
+void Instrument::DropPending(PieceKind kind) {
+  // The piece being sent goes out whole; only those not begun are dropped.
+  auto first = pieces_.begin();
+  if (first != pieces_.end() && front_offset_ > 0) ++first;
+  const auto kept = std::stable_partition(first, pieces_.end(),
+                                          [kind](const Piece& p) { return p.kind != kind; });
+  for (auto it = kept; it != pieces_.end(); ++it) pending_bytes_ -= it->bytes.size();
+  pieces_.erase(kept, pieces_.end());
+}
+
+std::size_t Instrument::FrontPieceBytes() const {
+  return pieces_.empty() ? 0 : pieces_.front().bytes.size() - front_offset_;
+}
+
+std::string Instrument::Take(std::size_t max_bytes, bool whole_pieces) {
+  std::string out;
+  while (!pieces_.empty() && out.size() < max_bytes) {
+    const Piece& front = pieces_.front();
+    const std::size_t left = front.bytes.size() - front_offset_;
+    const std::size_t room = max_bytes - out.size();
+    if (left > room && whole_pieces) break;
+    const std::size_t n = std::min(left, room);
+    out.append(front.bytes, front_offset_, n);
+    front_offset_ += n;
+    pending_bytes_ -= n;
+    if (front_offset_ == front.bytes.size()) {
+      pieces_.pop_front();
+      front_offset_ = 0;
+    }
+  }
+  return out;
+}
+
+}  // namespace varo::sim

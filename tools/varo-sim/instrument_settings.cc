@@ -1,0 +1,72 @@
+#include "tools/varo-sim/instrument_settings.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "link/code_tables.h"
+
+namespace varo::sim {
+
+namespace {
+
+// Logging interval in seconds, position by position of LoggingCodes.
+constexpr std::array<std::int32_t, kLoggingCodeCount> kLoggingIntervalsSec = {
+    60, 120, 180, 240, 300, 600, 900, 1200, 1800, 1, 5, 10, 15, 20, 30};
+
+constexpr std::int32_t kOtherModelCountsPerG = 10;
+
+// Everything between "@g" and the release text; its length puts the text at
+// kReleaseTextOffset.
+constexpr char kReleaseLead[] = "=RELEASE: ";
+static_assert(sizeof kReleaseLead - 1 + 2 == kReleaseTextOffset);
+
+}  // namespace
+
+std::int32_t CountsPerGForModel(std::int32_t model) {
+  switch (model) {
+    case 0:
+      return 1;
+    case 1:
+      return 100;
+    case 2:
+      return 50;
+    case 3:
+      return 40;
+    case 50:
+      return 2;
+    default:
+      return kOtherModelCountsPerG;
+  }
+}
+
+std::int32_t InstrumentSettings::SamplePeriodMs() const {
+  const int code = SamplingCodeValue(sampling_code);
+  return code < 0 ? SamplingPeriods[0] : SamplingPeriods[code];
+}
+
+std::int32_t InstrumentSettings::LoggingIntervalSec() const {
+  const int position = LoggingCodePosition(logging_code);
+  return position < 0 ? kLoggingIntervalsSec[0] : kLoggingIntervalsSec[position];
+}
+
+std::string ParameterReport(const InstrumentSettings& s) {
+  const auto line = [](char tag, const std::string& value) {
+    return std::string("@") + tag + value + "\r\n";
+  };
+  const auto two_digits = [](std::int32_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", static_cast<int>(n));
+    return std::string(text);
+  };
+  // The detection level comes before the model so that the program's detection
+  // text, computed with the model's scale, shows this report's level.
+  return line('C', "=" + std::to_string(s.record_count) + " " + std::to_string(s.max_records)) +
+         line('I', std::string("=") + s.sampling_code) + line('M', "=" + two_digits(s.id)) +
+         line('R', std::string("=") + s.logging_code) +
+         line('Y', "=" + std::to_string(s.year_base)) +
+         line('d', "=" + std::to_string(s.detect_level)) + line('w', "=0") +
+         line('g', kReleaseLead + s.release) + line('T', "=" + two_digits(s.model)) + "#";
+}
+
+}  // namespace varo::sim

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace varo::sim {
+
+// 38400 bit/s with a start and a stop bit around each byte.
+constexpr double kLineBytesPerSecond = 38400.0 / 10.0;
+
+// Lets bytes go no faster than the line carries them. Time that passes while
+// nothing is sent builds up a credit of at most `burst` bytes.
+class LinePacer {
+ public:
+  // A rate of 0 lets everything go at once.
+  explicit LinePacer(double bytes_per_second) : rate_(bytes_per_second) {}
+
+  // Bytes that may go now; `burst` caps the credit and should hold the next
+  // piece that must go whole.
+  std::size_t Available(std::int64_t now_ms, std::size_t burst);
+  void Spend(std::size_t bytes);
+  // Milliseconds until `bytes` may go (0 when they may go now).
+  std::int64_t WaitFor(std::size_t bytes) const;
+
+ private:
+  double rate_;
+  double credit_ = 0.0;
+  std::int64_t last_ms_ = -1;
+};
+
+}  // namespace varo::sim
