@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "link/code_tables.h"
+#include "link/model_scales.h"
 #include "platform/number_text.h"
 
 namespace varo {
@@ -14,21 +15,6 @@ namespace {
 // The release text starts this many bytes after its "g".
 constexpr int kReleaseTextOffset = 11;
 constexpr std::int32_t kMillisecondsPerSecond = 1000;
-
-struct ModelScale {
-  std::int32_t model;
-  std::int32_t counts_per_g;
-  std::int32_t sub_grid_counts;
-};
-constexpr ModelScale kModelScales[] = {{0, 1, 0}, {1, 100, 0}, {2, 50, 0}, {3, 40, 0}, {50, 2, 20}};
-constexpr ModelScale kOtherModelScale = {-1, 10, 100};
-
-ModelScale ScaleForModel(std::int32_t model) {
-  for (const ModelScale& scale : kModelScales) {
-    if (scale.model == model) return scale;
-  }
-  return kOtherModelScale;
-}
 
 std::string Format02d(std::int32_t n) {
   char text[16];

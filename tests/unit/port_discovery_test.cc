@@ -10,19 +10,12 @@
 
 #include "platform/platform_error.h"
 #include "platform/registry_keys.h"
-#include "tests/doubles/fake_serial_port.h"
-#include "tests/doubles/fixed_clock.h"
-#include "tests/doubles/memory_registry.h"
-#include "tests/doubles/scripted_dialogs.h"
-#include "window/tform1.h"
+#include "tests/doubles/form_fixture.h"
 
 namespace varo {
 namespace {
 
-using testing::FakeSerialPort;
-using testing::FixedClock;
-using testing::MemoryRegistry;
-using testing::ScriptedDialogs;
+using testing::FormWorld;
 
 const std::vector<std::uint8_t> kAddress4455 = {0x55, 0x44, 0x33, 0x22, 0x11, 0x00};
 const std::string kAdapter =
@@ -31,14 +24,7 @@ const std::string kAdapter =
 // A window over scripted registries and a fake port. As on the real system the
 // serial-port map and the adapter's key are read by one reader, the Bluetooth
 // device keys by the other.
-struct Rig {
-  FakeSerialPort port;
-  MemoryRegistry port_registry;
-  MemoryRegistry bluetooth_registry;
-  ScriptedDialogs dialogs;
-  FixedClock clock;
-  TForm1 form{FormServices{port, port_registry, bluetooth_registry, dialogs, clock}};
-
+struct Rig : FormWorld {
   Rig() { form.FormCreate(); }
 
   void MapEntry(const std::string& name, const std::string& port_name) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/code_tables.h"
+#include "link/model_scales.h"
 
 namespace varo::sim {
 
@@ -14,8 +15,6 @@ namespace {
 constexpr std::array<std::int32_t, kLoggingCodeCount> kLoggingIntervalsSec = {
     60, 120, 180, 240, 300, 600, 900, 1200, 1800, 1, 5, 10, 15, 20, 30};
 
-constexpr std::int32_t kOtherModelCountsPerG = 10;
-
 // Everything between "@g" and the release text; its length puts the text at
 // kReleaseTextOffset.
 constexpr char kReleaseLead[] = "=RELEASE: ";
@@ -23,22 +22,7 @@ static_assert(sizeof kReleaseLead - 1 + 2 == kReleaseTextOffset);
 
 }  // namespace
 
-std::int32_t CountsPerGForModel(std::int32_t model) {
-  switch (model) {
-    case 0:
-      return 1;
-    case 1:
-      return 100;
-    case 2:
-      return 50;
-    case 3:
-      return 40;
-    case 50:
-      return 2;
-    default:
-      return kOtherModelCountsPerG;
-  }
-}
+std::int32_t CountsPerGForModel(std::int32_t model) { return ScaleForModel(model).counts_per_g; }
 
 std::int32_t InstrumentSettings::SamplePeriodMs() const {
   const int code = SamplingCodeValue(sampling_code);
