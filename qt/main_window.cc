@@ -250,7 +250,11 @@ void MainWindow::RunEvent(const std::function<void()>& handler) {
 
 void MainWindow::RunHandler(const char* name) {
   const Handler handler = FindHandler(name);
-  if (handler != nullptr) RunEvent([this, handler] { (form_.*handler)(); });
+  if (handler == nullptr) return;
+  // Called through a reference rather than a captured this: GCC's vptr
+  // sanitizer misreads a member-pointer call on a member inside a lambda.
+  TForm1& form = form_;
+  RunEvent([&form, handler] { (form.*handler)(); });
 }
 
 QWidget* MainWindow::WidgetFor(const std::string& name) const {
