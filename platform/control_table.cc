@@ -75,8 +75,8 @@ const ControlSpec kControlTable[] = {
 const std::size_t kControlCount = sizeof(kControlTable) / sizeof(kControlTable[0]);
 
 const ControlSpec* FindControlSpec(const char* name) {
-  for (const ControlSpec& spec : kControlTable) {
-    if (std::strcmp(spec.name, name) == 0) return &spec;
+  for (const ControlSpec& layout : kControlTable) {
+    if (std::strcmp(layout.name, name) == 0) return &layout;
   }
   return nullptr;
 }

@@ -31,11 +31,11 @@ WindowControls::WindowControls() : ChartCanvas(640, 300, kWhite) {
       &Memo1,    &TrackBar1, &ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4, &ComboBox5};
   for (Control* control : all) by_name_[control->Name()] = control;
   for (size_t i = 0; i < kControlCount; ++i) {
-    const ControlSpec& spec = kControlTable[i];
-    Control* control = by_name_.at(spec.name);
-    control->SetBounds(spec.left, spec.top, spec.width, spec.height);
-    control->SetVisible(spec.visible);
-    SetStartText(*control, spec.caption);
+    const ControlSpec& layout = kControlTable[i];
+    Control* control = by_name_.at(layout.name);
+    control->SetBounds(layout.left, layout.top, layout.width, layout.height);
+    control->SetVisible(layout.visible);
+    SetStartText(*control, layout.caption);
   }
   Form.SetBounds(0, 0, kFormWidth, kFormHeight);
   TrackBar1.SetRange(kTrackBarMin, kTrackBarMax);

@@ -72,12 +72,12 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
 
   bindings_.reserve(kControlCount);
   for (std::size_t i = 0; i < kControlCount; ++i) {
-    const ControlSpec& spec = kControlTable[i];
-    QWidget* parent_widget = spec.parent ? WidgetFor(spec.parent) : this;
-    QWidget* widget = CreateWidget(spec, parent_widget);
-    widget->setObjectName(spec.name);
-    by_name_[spec.name] = bindings_.size();
-    bindings_.push_back(Binding{&spec, form_.FindControl(spec.name), widget});
+    const ControlSpec& layout = kControlTable[i];
+    QWidget* parent_widget = layout.parent ? WidgetFor(layout.parent) : this;
+    QWidget* widget = CreateWidget(layout, parent_widget);
+    widget->setObjectName(layout.name);
+    by_name_[layout.name] = bindings_.size();
+    bindings_.push_back(Binding{&layout, form_.FindControl(layout.name), widget});
   }
   for (Binding& binding : bindings_) BindEvent(binding);
   ArrangeStackingAndTabs();
@@ -89,17 +89,17 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
   SyncControls();
 }
 
-QWidget* MainWindow::CreateWidget(const ControlSpec& spec, QWidget* parent) {
+QWidget* MainWindow::CreateWidget(const ControlSpec& layout, QWidget* parent) {
   QWidget* widget = nullptr;
-  switch (spec.kind) {
+  switch (layout.kind) {
     case ControlKind::kImage: {
       auto* view = new PictureView(parent);
-      const Control* control = form_.FindControl(spec.name);
+      const Control* control = form_.FindControl(layout.name);
       const auto* image = dynamic_cast<const Image*>(control);
       if (image != nullptr && image->GetCanvas() != nullptr) {
         view->SetCanvas(image->GetCanvas());
-      } else if (spec.picture != nullptr) {
-        view->SetPicture(LoadPicture(spec.picture));
+      } else if (layout.picture != nullptr) {
+        view->SetPicture(LoadPicture(layout.picture));
       }
       widget = view;
       break;
@@ -110,13 +110,13 @@ QWidget* MainWindow::CreateWidget(const ControlSpec& spec, QWidget* parent) {
       label->setTextFormat(Qt::PlainText);
       label->setMargin(0);
       label->setIndent(0);
-      SetColour(*label, QPalette::WindowText, spec.font_color);
+      SetColour(*label, QPalette::WindowText, layout.font_color);
       widget = label;
       break;
     }
     case ControlKind::kButton: {
       auto* button = new QPushButton(parent);
-      SetColour(*button, QPalette::ButtonText, spec.font_color);
+      SetColour(*button, QPalette::ButtonText, layout.font_color);
       widget = button;
       break;
     }
@@ -156,22 +156,22 @@ QWidget* MainWindow::CreateWidget(const ControlSpec& spec, QWidget* parent) {
       break;
     }
   }
-  widget->setFont(FontFor(spec.font));
-  if (spec.kind != ControlKind::kLabel && spec.kind != ControlKind::kButton) {
-    SetColour(*widget, QPalette::Text, spec.font_color);
+  widget->setFont(FontFor(layout.font));
+  if (layout.kind != ControlKind::kLabel && layout.kind != ControlKind::kButton) {
+    SetColour(*widget, QPalette::Text, layout.font_color);
   }
-  if (spec.background != kNoColor) {
-    SetColour(*widget, QPalette::Window, spec.background);
+  if (layout.background != kNoColor) {
+    SetColour(*widget, QPalette::Window, layout.background);
     widget->setAutoFillBackground(true);
   }
-  widget->setFocusPolicy(IsWindowed(spec.kind) && spec.tab_order >= 0 ? Qt::StrongFocus
+  widget->setFocusPolicy(IsWindowed(layout.kind) && layout.tab_order >= 0 ? Qt::StrongFocus
                                                                       : Qt::NoFocus);
   return widget;
 }
 
 void MainWindow::BindEvent(Binding& binding) {
   const std::size_t index = static_cast<std::size_t>(&binding - bindings_.data());
-  const char* handler = binding.spec->on_event;
+  const char* handler = binding.layout->on_event;
   auto run = [this, handler] { RunHandler(handler); };
   QWidget* widget = binding.widget;
   if (auto* label = qobject_cast<ClickLabel*>(widget)) {
@@ -209,17 +209,17 @@ void MainWindow::ArrangeStackingAndTabs() {
   // A later control lies on top of an earlier one of its kind, and windowed
   // controls always lie above labels and images.
   for (const Binding& binding : bindings_) {
-    if (!IsWindowed(binding.spec->kind)) binding.widget->raise();
+    if (!IsWindowed(binding.layout->kind)) binding.widget->raise();
   }
   for (const Binding& binding : bindings_) {
-    if (IsWindowed(binding.spec->kind)) binding.widget->raise();
+    if (IsWindowed(binding.layout->kind)) binding.widget->raise();
   }
   std::vector<const Binding*> stops;
   for (const Binding& binding : bindings_) {
-    if (IsWindowed(binding.spec->kind) && binding.spec->tab_order >= 0) stops.push_back(&binding);
+    if (IsWindowed(binding.layout->kind) && binding.layout->tab_order >= 0) stops.push_back(&binding);
   }
   std::stable_sort(stops.begin(), stops.end(), [](const Binding* a, const Binding* b) {
-    return a->spec->tab_order < b->spec->tab_order;
+    return a->layout->tab_order < b->layout->tab_order;
   });
   for (std::size_t i = 1; i < stops.size(); ++i) {
     QWidget::setTabOrder(stops[i - 1]->widget, stops[i]->widget);

@@ -43,13 +43,13 @@ class MainWindow : public QWidget {
 
  private:
   struct Binding {
-    const ControlSpec* spec;
+    const ControlSpec* layout;
     Control* control;
     QWidget* widget;
     std::uint64_t synced = ~std::uint64_t{0};
   };
 
-  QWidget* CreateWidget(const ControlSpec& spec, QWidget* parent);
+  QWidget* CreateWidget(const ControlSpec& layout, QWidget* parent);
   void BindEvent(Binding& binding);
   void ArrangeStackingAndTabs();
   void SyncWidget(Binding& binding);

@@ -76,18 +76,18 @@ const char* ExpectedClass(ControlKind kind) {
 
 TEST_F(MainWindowTest, EveryControlStandsWhereTheLayoutPutsIt) {
   for (std::size_t i = 0; i < kControlCount; ++i) {
-    const ControlSpec& spec = kControlTable[i];
-    QWidget* widget = window_.WidgetFor(spec.name);
-    ASSERT_NE(widget, nullptr) << spec.name;
-    EXPECT_STREQ(widget->metaObject()->className(), ExpectedClass(spec.kind)) << spec.name;
-    QWidget* parent = spec.parent ? window_.WidgetFor(spec.parent) : &window_;
-    EXPECT_EQ(widget->parentWidget(), parent) << spec.name;
-    EXPECT_EQ(widget->pos(), QPoint(spec.left, spec.top)) << spec.name;
-    if (spec.kind != ControlKind::kLabel) {
-      EXPECT_EQ(widget->size(), QSize(spec.width, spec.height)) << spec.name;
+    const ControlSpec& layout = kControlTable[i];
+    QWidget* widget = window_.WidgetFor(layout.name);
+    ASSERT_NE(widget, nullptr) << layout.name;
+    EXPECT_STREQ(widget->metaObject()->className(), ExpectedClass(layout.kind)) << layout.name;
+    QWidget* parent = layout.parent ? window_.WidgetFor(layout.parent) : &window_;
+    EXPECT_EQ(widget->parentWidget(), parent) << layout.name;
+    EXPECT_EQ(widget->pos(), QPoint(layout.left, layout.top)) << layout.name;
+    if (layout.kind != ControlKind::kLabel) {
+      EXPECT_EQ(widget->size(), QSize(layout.width, layout.height)) << layout.name;
     }
-    const Control* control = world_.form.FindControl(spec.name);
-    EXPECT_EQ(widget->isHidden(), !control->Visible()) << spec.name;
+    const Control* control = world_.form.FindControl(layout.name);
+    EXPECT_EQ(widget->isHidden(), !control->Visible()) << layout.name;
   }
   EXPECT_EQ(window_.size(), QSize(807, 353));
   EXPECT_TRUE(window_.windowFlags().testFlag(Qt::FramelessWindowHint));

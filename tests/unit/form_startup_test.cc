@@ -92,13 +92,13 @@ TEST_F(FormStartupTest, GivesTheChartItsGreyOutline) {
 
 TEST_F(FormStartupTest, EveryControlStartsWithItsLaidOutBounds) {
   for (std::size_t i = 0; i < kControlCount; ++i) {
-    const ControlSpec& spec = kControlTable[i];
-    const Control* control = form_.FindControl(spec.name);
-    ASSERT_NE(control, nullptr) << spec.name;
-    EXPECT_EQ(control->Left(), spec.left) << spec.name;
-    EXPECT_EQ(control->Top(), spec.top) << spec.name;
-    EXPECT_EQ(control->Width(), spec.width) << spec.name;
-    EXPECT_EQ(control->Height(), spec.height) << spec.name;
+    const ControlSpec& layout = kControlTable[i];
+    const Control* control = form_.FindControl(layout.name);
+    ASSERT_NE(control, nullptr) << layout.name;
+    EXPECT_EQ(control->Left(), layout.left) << layout.name;
+    EXPECT_EQ(control->Top(), layout.top) << layout.name;
+    EXPECT_EQ(control->Width(), layout.width) << layout.name;
+    EXPECT_EQ(control->Height(), layout.height) << layout.name;
   }
   EXPECT_EQ(form_.AllControls().size(), kControlCount);
 }
