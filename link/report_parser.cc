@@ -30,7 +30,9 @@ class ReportScan {
       : bytes_(bytes), end_(std::clamp(end, 0, kRxBufferSize)) {}
 
   int End() const { return end_; }
-  bool At(int i, char c) const { return i < end_ && bytes_[static_cast<size_t>(i)] == c; }
+  bool At(int i, char c) const {
+    return i >= 0 && i < end_ && bytes_[static_cast<size_t>(i)] == static_cast<std::uint8_t>(c);
+  }
   std::uint8_t Byte(int i) const { return bytes_[static_cast<size_t>(i)]; }
 
   // The index after the next "="; End() + 1 when none remains.
