@@ -10,7 +10,6 @@ namespace varo {
 
 namespace {
 
-constexpr std::int32_t kNoPort = -1;
 // Map entries of Bluetooth ports and of FTDI virtual COM ports are told apart
 // by these parts of their value names (exact, case-sensitive).
 constexpr char kBluetoothEntryMark[] = "Bt";

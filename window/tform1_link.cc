@@ -10,7 +10,6 @@ namespace varo {
 
 namespace {
 
-constexpr int kNoPort = -1;
 
 constexpr char kIdCaption[] = "My_ID";
 constexpr char kIdPrompt[] = "Id_No ?";
