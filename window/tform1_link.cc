@@ -10,7 +10,6 @@ namespace varo {
 
 namespace {
 
-
 constexpr char kIdCaption[] = "My_ID";
 constexpr char kIdPrompt[] = "Id_No ?";
 constexpr char kIdPreset[] = "01";
