@@ -114,6 +114,8 @@ TEST_F(LinkEndToEndTest, LiveFramesFlowUntilStopBringsTheReportBack) {
   StartSim({});
   StartProgram();
   ASSERT_TRUE(Connect());
+  // The port closes by itself after the report; the live start opens it again.
+  ASSERT_TRUE(WaitUntil([this] { return !Port().IsOpen(); }));
 
   QTest::mouseClick(Window().WidgetFor("Button1"), Qt::LeftButton);
   EXPECT_EQ(Form().link.LinkState, LiveStream);
