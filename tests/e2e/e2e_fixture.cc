@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 
@@ -20,7 +21,7 @@ namespace varo::testing {
 
 namespace {
 
-// How long one round of the event loop may block waiting for an event.
+// The longest the event loop sleeps in a wait before the deadline is looked at.
 constexpr int kEventRoundMs = 10;
 // Rounds that let queued events, and the events they queue, run.
 constexpr int kDrainRounds = 5;
@@ -30,9 +31,13 @@ constexpr int kDrainRounds = 5;
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   QElapsedTimer elapsed;
   elapsed.start();
+  // The loop sleeps until an event comes; this timer's are the latest ones, so
+  // the deadline is looked at however quiet the program is.
+  QTimer wake;
+  wake.start(kEventRoundMs);
   while (!done()) {
     if (elapsed.elapsed() > timeout.count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, kEventRoundMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
