@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include "qt/control_widgets.h"
 #include "qt/fonts.h"
@@ -250,7 +251,10 @@ void MainWindow::RunEvent(const std::function<void()>& handler) {
 
 void MainWindow::RunHandler(const char* name) {
   const Handler handler = FindHandler(name);
-  if (handler != nullptr) RunEvent([this, handler] { (form_.*handler)(); });
+  // Through std::invoke: GCC's vptr check misreads a member-function pointer
+  // called with ".*" inside a lambda that captures this, and stops the
+  // sanitizer build at every click.
+  if (handler != nullptr) RunEvent([this, handler] { std::invoke(handler, form_); });
 }
 
 QWidget* MainWindow::WidgetFor(const std::string& name) const {
