@@ -131,6 +131,10 @@ TEST_F(LinkEndToEndTest, LiveFramesFlowUntilStopBringsTheReportBack) {
     EXPECT_EQ(Form().link.LinkState, LiveStream);
   }
 
+  // Blanked, so that the texts after Stop can only come from its report.
+  Form().Label2.SetCaption("");
+  Form().Label8.SetCaption("");
+  Window().SyncControls();
   QTest::mouseClick(Window().WidgetFor("Button2"), Qt::LeftButton);
   EXPECT_EQ(Form().link.LinkState, ReportWait);
   ASSERT_TRUE(WaitForReport());
