@@ -95,7 +95,11 @@ std::optional<PortAnnouncement> PortAnnouncement::Parse(const std::string& text)
 
 std::string AnnouncementDirectory() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) return std::string(runtime) + "/varo-sim";
+  return AnnouncementDirectory(runtime ? runtime : "");
+}
+
+std::string AnnouncementDirectory(const std::string& runtime_dir) {
+  if (!runtime_dir.empty()) return runtime_dir + "/varo-sim";
   return "/tmp/varo-sim-" + std::to_string(::getuid());
 }
 

@@ -33,6 +33,8 @@ struct PortAnnouncement {
 // The folder announcements live in: $XDG_RUNTIME_DIR/varo-sim, or
 // /tmp/varo-sim-<uid> where no runtime folder is set.
 std::string AnnouncementDirectory();
+// The same folder for the given runtime folder; empty: none is set.
+std::string AnnouncementDirectory(const std::string& runtime_dir);
 
 // True while the announcing process lives and its device exists.
 bool IsLive(const PortAnnouncement& announcement);

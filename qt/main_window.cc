@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include "qt/control_widgets.h"
 #include "qt/fonts.h"

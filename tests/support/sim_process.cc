@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,7 @@ SimProcess::SimProcess(const Options& options) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+  const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ < 0) {
     ::close(out[0]);
@@ -83,6 +85,10 @@ SimProcess::SimProcess(const Options& options) {
     throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
   }
   if (pid_ == 0) {
+    // A test that dies leaves no simulator behind: one would hold the test's
+    // output open, and whatever reads that output would wait for its end.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
     ::dup2(out[1], STDOUT_FILENO);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
