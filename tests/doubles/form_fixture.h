@@ -43,4 +43,18 @@ inline std::string Report(std::initializer_list<std::string> lines) {
   return text + "#";
 }
 
+// n live frames: "G", three two-digit hexadecimal values, a trailing byte.
+inline std::string Frames(int n) {
+  std::string bytes;
+  for (int i = 0; i < n; ++i) bytes += "G0102035";
+  return bytes;
+}
+
+// n stored records of 20 bytes each.
+inline std::string Records(int n) {
+  std::string bytes;
+  for (int i = 0; i < n; ++i) bytes += "0123456789ABCDEF0123";
+  return bytes;
+}
+
 }  // namespace varo::testing

@@ -13,6 +13,8 @@ namespace varo {
 namespace {
 
 using testing::FormFixture;
+using testing::Frames;
+using testing::Records;
 using testing::Report;
 
 // A report of exactly size bytes, padded with a line of an unread tag.
@@ -21,18 +23,6 @@ std::string ReportOfSize(size_t size) {
   const std::string pad_start = "@X=";
   const size_t pad = size - base.size() - pad_start.size() - 2;
   return pad_start + std::string(pad, 'x') + "\r\n" + base;
-}
-
-std::string Frames(int n) {
-  std::string bytes;
-  for (int i = 0; i < n; ++i) bytes += "G0102035";
-  return bytes;
-}
-
-std::string Records(int n) {
-  std::string bytes;
-  for (int i = 0; i < n; ++i) bytes += "0123456789ABCDEF0123";
-  return bytes;
 }
 
 // One step of a scripted exchange: bytes arriving, ticks of Timer2, or an
