@@ -83,10 +83,13 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
   for (Binding& binding : bindings_) BindEvent(binding);
   ArrangeStackingAndTabs();
 
-  connect(&timer1_, &QTimer::timeout, this, [this] { RunEvent([this] { form_.Timer1Timer(); }); });
-  connect(&timer2_, &QTimer::timeout, this, [this] { RunEvent([this] { form_.Timer2Timer(); }); });
-  port.SetOnTriggerAvail(
-      [this](int count) { RunEvent([this, count] { form_.ApdComPort1TriggerAvail(count); }); });
+  connect(&timer1_, &QTimer::timeout, this,
+          [this] { RunEvent([this] { form_.Timer1Timer(); }, EventSource::kTimer1); });
+  connect(&timer2_, &QTimer::timeout, this,
+          [this] { RunEvent([this] { form_.Timer2Timer(); }, EventSource::kTimer2); });
+  port.SetOnTriggerAvail([this](int count) {
+    RunEvent([this, count] { form_.ApdComPort1TriggerAvail(count); }, EventSource::kSerial);
+  });
   SyncControls();
 }
 
@@ -166,7 +169,7 @@ QWidget* MainWindow::CreateWidget(const ControlSpec& layout, QWidget* parent) {
     widget->setAutoFillBackground(true);
   }
   widget->setFocusPolicy(IsWindowed(layout.kind) && layout.tab_order >= 0 ? Qt::StrongFocus
-                                                                      : Qt::NoFocus);
+                                                                          : Qt::NoFocus);
   return widget;
 }
 
@@ -217,7 +220,8 @@ void MainWindow::ArrangeStackingAndTabs() {
   }
   std::vector<const Binding*> stops;
   for (const Binding& binding : bindings_) {
-    if (IsWindowed(binding.layout->kind) && binding.layout->tab_order >= 0) stops.push_back(&binding);
+    if (IsWindowed(binding.layout->kind) && binding.layout->tab_order >= 0)
+      stops.push_back(&binding);
   }
   std::stable_sort(stops.begin(), stops.end(), [](const Binding* a, const Binding* b) {
     return a->layout->tab_order < b->layout->tab_order;
@@ -235,18 +239,28 @@ void MainWindow::Start() {
   show();
 }
 
-void MainWindow::RunEvent(const std::function<void()>& handler) {
+void MainWindow::RunEvent(const std::function<void()>& handler, EventSource source) {
   try {
     handler();
+    repeated_failures_.erase(source);
   } catch (const std::exception& error) {
     // What the handler changed before it failed stays changed.
     SyncControls();
-    errors_.Show(error.what());
+    ShowFailure(error.what(), source);
   } catch (...) {
     SyncControls();
-    errors_.Show("An unexpected error ended the last action.");
+    ShowFailure("An unexpected error ended the last action.", source);
   }
   SyncControls();
+}
+
+void MainWindow::ShowFailure(const std::string& message, EventSource source) {
+  if (source != EventSource::kUser) {
+    auto [last, first_time] = repeated_failures_.emplace(source, message);
+    if (!first_time && last->second == message) return;
+    last->second = message;
+  }
+  errors_.Show(message);
 }
 
 void MainWindow::RunHandler(const char* name) {

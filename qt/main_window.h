@@ -16,6 +16,11 @@
 
 namespace varo {
 
+// Where an event comes from. Timers and the serial line repeat by themselves,
+// so the same failure from one of them is shown once, until that source has
+// run without failing again.
+enum class EventSource { kUser, kTimer1, kTimer2, kSerial };
+
 // The window on screen: one widget per control of the layout table, kept in
 // step with the program's controls. Every event (a user's action, a timer, the
 // serial line, painting) runs its handler inside the error policy and then
@@ -29,7 +34,7 @@ class MainWindow : public QWidget {
   void Start();
   // Runs one event's handler; an error it raises is shown, and the window
   // goes on.
-  void RunEvent(const std::function<void()>& handler);
+  void RunEvent(const std::function<void()>& handler, EventSource source = EventSource::kUser);
   // Copies every control changed since the last sync into its widget.
   void SyncControls();
 
@@ -56,6 +61,7 @@ class MainWindow : public QWidget {
   void SyncTimer(const Timer& timer, QTimer& qtimer, std::uint64_t& synced);
   void SyncForm();
   void RunHandler(const char* name);
+  void ShowFailure(const std::string& message, EventSource source);
 
   TForm1& form_;
   ErrorBoxes& errors_;
@@ -67,6 +73,8 @@ class MainWindow : public QWidget {
   std::uint64_t timer2_synced_ = ~std::uint64_t{0};
   std::uint64_t form_synced_ = ~std::uint64_t{0};
   bool closing_ = false;
+  // The failure last shown for each repeating source.
+  std::map<EventSource, std::string> repeated_failures_;
 };
 
 }  // namespace varo

@@ -79,7 +79,7 @@ void EndToEndTest::StartProgram(bool discovery_timer_runs) {
 }
 
 void EndToEndTest::Tick() {
-  Window().RunEvent([this] { Form().Timer1Timer(); });
+  Window().RunEvent([this] { Form().Timer1Timer(); }, EventSource::kTimer1);
 }
 
 void EndToEndTest::Run(const std::function<void()>& handler) { Window().RunEvent(handler); }

@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "qt/control_widgets.h"
+#include "platform/registry_keys.h"
 #include "qt/pictures.h"
 #include "tests/doubles/form_fixture.h"
 
@@ -186,6 +188,32 @@ TEST_F(MainWindowTest, AMessageAlreadyOnScreenIsNotStacked) {
   EXPECT_FALSE(errors_.IsOpen("other"));
   fail("tick failed");
   EXPECT_EQ(shown_.size(), 3u);
+}
+
+TEST_F(MainWindowTest, AFailureRepeatedByATimerIsShownOnceUntilTheTimerRecovers) {
+  // A serial-port entry of the wrong type fails every port search.
+  world_.port_registry.SetBinary(kSerialCommKey, "\\Device\\VCP0", {1, 2});
+  int ticks = 0;
+  QTimer& timer = window_.TimerFor(world_.form.Timer1);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  world_.form.Timer1.SetInterval(1);
+  window_.SyncControls();
+  auto wait_ticks = [&](int n) {
+    const int until = ticks + n;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= until; }, 5000));
+  };
+  wait_ticks(3);
+  ASSERT_EQ(shown_.size(), 1u);
+  // A search that gets through ends the repetition; the next failure shows.
+  world_.port_registry.RemoveValue(kSerialCommKey, "\\Device\\VCP0");
+  wait_ticks(1);
+  world_.port_registry.SetBinary(kSerialCommKey, "\\Device\\VCP0", {1, 2});
+  wait_ticks(2);
+  EXPECT_EQ(shown_.size(), 2u);
+  EXPECT_EQ(shown_[0], shown_[1]);
+  // A user's action that fails is shown every time.
+  for (int i = 0; i < 2; ++i) window_.RunEvent([] { throw std::runtime_error("click failed"); });
+  EXPECT_EQ(shown_.size(), 4u);
 }
 
 TEST_F(MainWindowTest, ProgramTextsReachTheWidgets) {
