@@ -78,7 +78,10 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
     QWidget* widget = CreateWidget(layout, parent_widget);
     widget->setObjectName(layout.name);
     by_name_[layout.name] = bindings_.size();
-    bindings_.push_back(Binding{&layout, form_.FindControl(layout.name), widget});
+    Control* control = form_.FindControl(layout.name);
+    const auto* image = dynamic_cast<const Image*>(control);
+    bindings_.push_back(
+        Binding{&layout, control, widget, image != nullptr ? image->GetCanvas() : nullptr});
   }
   for (Binding& binding : bindings_) BindEvent(binding);
   ArrangeStackingAndTabs();
@@ -280,9 +283,8 @@ QWidget* MainWindow::WidgetFor(const std::string& name) const {
 void MainWindow::SyncControls() {
   for (Binding& binding : bindings_) {
     if (binding.control->Version() != binding.synced) SyncWidget(binding);
-    const auto* image = dynamic_cast<const Image*>(binding.control);
-    if (image != nullptr && image->GetCanvas() != nullptr) {
-      const Rect dirty = image->GetCanvas()->TakeDirty();
+    if (binding.canvas != nullptr) {
+      const Rect dirty = binding.canvas->TakeDirty();
       if (!dirty.Empty()) {
         binding.widget->update(
             QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));

@@ -51,6 +51,7 @@ class MainWindow : public QWidget {
     const ControlSpec* layout;
     Control* control;
     QWidget* widget;
+    Canvas* canvas;  // the pixels an image shows, or nullptr
     std::uint64_t synced = ~std::uint64_t{0};
   };
 

@@ -216,6 +216,19 @@ TEST_F(MainWindowTest, AFailureRepeatedByATimerIsShownOnceUntilTheTimerRecovers)
   EXPECT_EQ(shown_.size(), 4u);
 }
 
+TEST_F(MainWindowTest, TheChartShowsTheCanvasAndRepaintsWhatChanged) {
+  Canvas& chart = world_.form.ChartCanvas;
+  chart.SetPenColor(kRed);
+  chart.MoveTo(10, 20);
+  chart.LineTo(30, 20);
+  ASSERT_FALSE(chart.Dirty().Empty());
+  window_.SyncControls();
+  EXPECT_TRUE(chart.Dirty().Empty());
+  const QImage shown = window_.WidgetFor("Image1")->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(15, 20), QColor(Qt::red));
+  EXPECT_EQ(shown.pixelColor(15, 21), QColor(Qt::white));
+}
+
 TEST_F(MainWindowTest, ProgramTextsReachTheWidgets) {
   TForm1& form = world_.form;
   form.Memo1.SetText("@C10\n#");
