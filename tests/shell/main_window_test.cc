@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -17,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "qt/control_widgets.h"
 #include "platform/registry_keys.h"
+#include "qt/control_widgets.h"
 #include "qt/pictures.h"
 #include "tests/doubles/form_fixture.h"
 
@@ -93,6 +94,31 @@ TEST_F(MainWindowTest, EveryControlStandsWhereTheLayoutPutsIt) {
   }
   EXPECT_EQ(window_.size(), QSize(807, 353));
   EXPECT_TRUE(window_.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST_F(MainWindowTest, OpensCentredOnItsScreen) {
+  const QRect screen = window_.screen()->geometry();
+  EXPECT_EQ(window_.pos(), QPoint(screen.x() + (screen.width() - 807) / 2,
+                                  screen.y() + (screen.height() - 353) / 2));
+  EXPECT_EQ(world_.form.Form.Left(), window_.x());
+  EXPECT_EQ(world_.form.Form.Top(), window_.y());
+}
+
+TEST_F(MainWindowTest, TabMovesThroughTheControlsInTheirOrder) {
+  auto next_stop = [](QWidget* from) {
+    QWidget* next = from->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus) || next->focusProxy() != nullptr) {
+      next = next->nextInFocusChain();
+    }
+    return next;
+  };
+  QWidget* at = window_.WidgetFor("ListBox1");
+  for (const char* name : {"ListBox2", "Edit1", "Edit2", "Edit3", "Memo1", "Button1", "Button2",
+                           "TrackBar1", "Panel1", "Panel2", "Edit4"}) {
+    at = next_stop(at);
+    EXPECT_EQ(at, window_.WidgetFor(name)) << name;
+  }
+  EXPECT_EQ(window_.WidgetFor("Label10")->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(MainWindowTest, LabelsSizeToTheirTextAsDesigned) {
