@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -26,12 +25,6 @@ QString ToQtNameFilters(const std::string& filter) {
   return filters.join(QStringLiteral(";;"));
 }
 
-std::string WithDefaultExtension(const std::string& path, const std::string& default_ext) {
-  if (default_ext.empty() || path.empty()) return path;
-  if (!QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) return path;
-  return path + "." + default_ext;
-}
-
 bool QtDialogs::Execute(FileDialog& dialog, bool save) {
   QFileDialog box(parent_);
   box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -42,8 +35,8 @@ bool QtDialogs::Execute(FileDialog& dialog, bool save) {
   if (!dialog.default_ext.empty()) box.setDefaultSuffix(QString::fromStdString(dialog.default_ext));
   if (!dialog.file_name.empty()) box.selectFile(QString::fromStdString(dialog.file_name));
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-  dialog.file_name =
-      WithDefaultExtension(box.selectedFiles().first().toStdString(), dialog.default_ext);
+  // The dialog has added the default extension to a name without one.
+  dialog.file_name = box.selectedFiles().first().toStdString();
   return true;
 }
 

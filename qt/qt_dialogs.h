@@ -28,7 +28,4 @@ class QtDialogs : public Dialogs {
 // Masks match either case, as they do on the systems the files come from.
 QString ToQtNameFilters(const std::string& filter);
 
-// The chosen name with the default extension added when it has none.
-std::string WithDefaultExtension(const std::string& path, const std::string& default_ext);
-
 }  // namespace varo
