@@ -130,6 +130,16 @@ TEST_F(InstrumentTest, CommandsArriveInAnyPiecesAndAfterNoise) {
   }
 }
 
+TEST_F(InstrumentTest, TheWatcherSeesEachCommandAsItCame) {
+  Instrument instrument = Make();
+  std::vector<std::string> seen;
+  instrument.WatchCommands([&seen](const Command& command) { seen.push_back(command.sent); });
+  for (const char* piece : {"\r\nzzm", "p", "mN1", "1pjA", "x", " ", "s2026/12/24 9:05:00t", "D"}) {
+    instrument.Receive(piece);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"mp", "N11p", "x", " ", "s2026/12/24 9:05:00t", "D"}));
+}
+
 TEST_F(InstrumentTest, ClockReplyHasAtLeastElevenBytes) {
   for (const char* command : {"st", "s1/2 3t", "s2026/12/24 23:59:59t"}) {
     Instrument instrument = Make();

@@ -33,7 +33,11 @@ TEST(SimOptionsTest, OptionsSetWhatTheySay) {
          return o.announce == SimOptions::Announce::kUsb && !o.unpaced && o.chunks.empty() &&
                 o.record_count == 100 && o.settings.sampling_code == 'A';
        }},
-      {{"--help"}, [](const SimOptions& o) { return o.help; }},
+      {{"--help"}, [](const SimOptions& o) { return o.help && !o.version; }},
+      {{"--version"}, [](const SimOptions& o) { return o.version && !o.help; }},
+      {{"--log-commands"}, [](const SimOptions& o) { return o.log_commands; }},
+      // Given twice, the last one counts.
+      {{"--model", "5", "--model=6"}, [](const SimOptions& o) { return o.settings.model == 6; }},
       {{"--bluetooth", "00:1A:7d:DA:71:13"},
        [](const SimOptions& o) {
          return o.announce == SimOptions::Announce::kBluetooth &&
@@ -109,9 +113,45 @@ TEST(SimOptionsTest, BadCommandLinesAreRefused) {
       {"--release", "1@2"},
       {"--unpaced=yes"},
       {"--records", "-1"},
+      {"--seed", "99999999999999999999"},
+      {"--bluetooth", "00:11:22:33:44:55", "--no-announce"},
+      {"stray"},
   };
   for (const auto& args : cases) {
     EXPECT_THROW(Parse(args), OptionError) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+  }
+}
+
+TEST(SimOptionsTest, ARefusalSaysWhichOptionAndWhatItWants) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--model", "100"}, "--model: \"100\" is not a whole number from 0 to 99."},
+      {{"--chunks", "21,0"}, "--chunks: \"0\" is not a whole number from 1 to 4096."},
+      {{"--garbage", "4:0"}, "--garbage: \"0\" is not a whole number from 1 to 4096."},
+      {{"--stall", "100"}, "--stall: \"100\" is not two numbers N:M."},
+      {{"--sampling", "G"}, "--sampling: \"G\" is not one of 0-9, A-F."},
+      {{"--logging", "Z"}, "--logging: \"Z\" is not one of ABCDEJOT^abcdef."},
+      {{"--start", "yesterday"}, "--start: \"yesterday\" is not a time YYYY/MM/DD HH:MM:SS."},
+      {{"--bluetooth", "00-11"}, "--bluetooth: \"00-11\" is not an address AA:BB:CC:DD:EE:FF."},
+  };
+  for (const Case& c : cases) {
+    try {
+      Parse(c.args);
+      ADD_FAILURE() << c.args[0] << " was taken";
+    } catch (const OptionError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+  try {
+    Parse({"--frobnicate"});
+    ADD_FAILURE() << "--frobnicate was taken";
+  } catch (const OptionError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("--frobnicate"), std::string::npos) << message;
+    EXPECT_NE(message.find("varo-sim --help"), std::string::npos) << message;
   }
 }
 

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,22 @@ TEST_F(SimProcessTest, VanishingClosesThePortMidStreamAndRemovesTheAnnouncement)
   EXPECT_EQ(PortFiles(), 0u);
 }
 
+TEST_F(SimProcessTest, LogsEachCommandOnStandardErrorWhenAsked) {
+  const std::string log_path = runtime_dir_ + "/stderr.txt";
+  SimProcess::Options options = With({"--log-commands"});
+  options.stderr_path = log_path;
+  SimProcess sim(options);
+  RawTerminal port(sim.slave_path());
+  port.Write("mp");
+  ASSERT_TRUE(EndsReport(port.ReadUntil(EndsReport, kWait)));
+  port.Write("N7p");
+  ASSERT_TRUE(EndsReport(port.ReadUntil(EndsReport, kWait)));
+  // Each command is logged before its answer is made.
+  std::ifstream log(log_path);
+  const std::string logged{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(logged, "varo-sim: received \"mp\"\nvaro-sim: received \"N7p\"\n");
+}
+
 TEST_F(SimProcessTest, ChunksArriveOneReadEach) {
   SimProcess sim(With({"--chunks", "21,41,61", "--records", "10"}));
   RawTerminal port(sim.slave_path());
@@ -171,6 +189,10 @@ TEST_F(SimProcessTest, HelpDocumentsTheOptionsAndBadOptionsAreRefused) {
   const int help_status = run("--help", &help);
   EXPECT_TRUE(WIFEXITED(help_status) && WEXITSTATUS(help_status) == 0);
   EXPECT_EQ(help, HelpText());
+  std::string version;
+  const int version_status = run("--version", &version);
+  EXPECT_TRUE(WIFEXITED(version_status) && WEXITSTATUS(version_status) == 0);
+  EXPECT_EQ(version, VersionText());
   std::string refusal;
   const int bad_status = run("--model 500", &refusal);
   EXPECT_TRUE(WIFEXITED(bad_status) && WEXITSTATUS(bad_status) == 2);

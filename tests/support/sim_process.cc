@@ -74,14 +74,22 @@ SimProcess::SimProcess(const Options& options) {
   // async-signal-safe calls.
   std::vector<char*> argv = Pointers(argv_texts);
   std::vector<char*> envp = Pointers(env_texts);
+  int err = -1;
+  if (!options.stderr_path.empty()) {
+    err = ::open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (err < 0) throw std::runtime_error(options.stderr_path + ": " + std::strerror(errno));
+  }
   int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0)
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    if (err >= 0) ::close(err);
     throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+  }
   const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ < 0) {
     ::close(out[0]);
     ::close(out[1]);
+    if (err >= 0) ::close(err);
     throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
   }
   if (pid_ == 0) {
@@ -90,10 +98,12 @@ SimProcess::SimProcess(const Options& options) {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(127);
     ::dup2(out[1], STDOUT_FILENO);
+    if (err >= 0) ::dup2(err, STDERR_FILENO);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(out[1]);
+  if (err >= 0) ::close(err);
   const std::optional<std::string> line = ReadLine(out[0], Clock::now() + options.start_timeout);
   ::close(out[0]);
   if (!line || line->empty()) {

@@ -21,6 +21,9 @@ class SimProcess {
     // private; empty keeps the caller's.
     std::string runtime_dir;
     std::chrono::milliseconds start_timeout{10000};
+    // A file that takes the simulator's standard error; empty keeps the
+    // caller's.
+    std::string stderr_path{};
   };
 
   // Raises std::runtime_error when the simulator does not start or prints no

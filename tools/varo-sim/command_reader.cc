@@ -16,16 +16,22 @@ Command Simple(Command::Kind kind) {
   return c;
 }
 
+Command Single(Command::Kind kind, char byte) {
+  Command c = Simple(kind);
+  c.sent = std::string(1, byte);
+  return c;
+}
+
 }  // namespace
 
 std::optional<Command> CommandReader::Start(char byte) {
   switch (byte) {
     case 'x':
-      return Simple(Command::Kind::kLiveStart);
+      return Single(Command::Kind::kLiveStart, byte);
     case ' ':
-      return Simple(Command::Kind::kStop);
+      return Single(Command::Kind::kStop, byte);
     case 'D':
-      return Simple(Command::Kind::kDownload);
+      return Single(Command::Kind::kDownload, byte);
     case 'm':
     case 'j':
     case 'i':
@@ -42,7 +48,8 @@ std::optional<Command> CommandReader::Start(char byte) {
 std::optional<Command> CommandReader::Feed(char byte) {
   if (pending_.empty()) return Start(byte);
   const char letter = pending_[0];
-  const auto finish = [this](Command c) {
+  const auto finish = [this, byte](Command c) {
+    c.sent = pending_ + byte;
     pending_.clear();
     return std::optional<Command>(c);
   };

@@ -23,6 +23,7 @@ struct Command {
   char code = 0;                       // logging and sampling
   std::optional<std::int32_t> number;  // ID and detection level; none without digits
   std::string text;                    // the clock's date and time
+  std::string sent;                    // the command's bytes as they came
 };
 
 // Gathers commands byte by byte. A byte that cannot continue the command being

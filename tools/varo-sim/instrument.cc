@@ -42,6 +42,7 @@ void Instrument::Receive(std::string_view bytes) {
 }
 
 void Instrument::Execute(const Command& command) {
+  if (command_watcher_) command_watcher_(command);
   const bool was_live = live_;
   live_ = false;
   // A new command cuts short a download that is still being sent.

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/varo-sim/command_reader.h"
@@ -58,6 +60,10 @@ class Instrument {
  public:
   Instrument(InstrumentConfig config, const SimClock& clock);
 
+  // Called with each command as it is carried out.
+  void WatchCommands(std::function<void(const Command&)> watcher) {
+    command_watcher_ = std::move(watcher);
+  }
   // Bytes from the program.
   void Receive(std::string_view bytes);
   // Makes the live frames that are due by now.
@@ -92,6 +98,7 @@ class Instrument {
   InstrumentConfig config_;
   const SimClock& clock_;
   CommandReader reader_;
+  std::function<void(const Command&)> command_watcher_;
   SignalGenerator signal_;
   std::deque<Piece> pieces_;
   std::size_t front_offset_ = 0;

@@ -68,6 +68,22 @@ class Announcement {
   std::string path_;
 };
 
+// The bytes with anything a terminal would act on written as \xNN.
+std::string Printable(const std::string& bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= ' ' && byte < 0x7F && byte != '\\' && byte != '"') {
+      text += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
 // SIGINT, SIGTERM and SIGHUP arrive as a readable descriptor, so the loop ends
 // through its own path and every destructor runs.
 int OpenSignalFd() {
@@ -91,7 +107,13 @@ class Simulator {
         pty_(pty),
         announcement_(announcement),
         instrument_(std::move(config), clock_),
-        pacer_(options.unpaced ? 0.0 : kLineBytesPerSecond) {}
+        pacer_(options.unpaced ? 0.0 : kLineBytesPerSecond) {
+    if (options.log_commands) {
+      instrument_.WatchCommands([](const Command& command) {
+        std::fprintf(stderr, "varo-sim: received \"%s\"\n", Printable(command.sent).c_str());
+      });
+    }
+  }
 
   int Run(int signal_fd) {
     for (;;) {
@@ -176,8 +198,8 @@ class Simulator {
 
 int Main(int argc, char** argv) {
   const SimOptions options = ParseOptions(argc, argv);
-  if (options.help) {
-    std::fputs(HelpText().c_str(), stdout);
+  if (options.help || options.version) {
+    std::fputs((options.help ? HelpText() : VersionText()).c_str(), stdout);
     return 0;
   }
   // A record file that cannot be read stops us before anything is announced.

@@ -1,10 +1,12 @@
 #include "tools/varo-sim/sim_options.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
+#include <memory>
+#include <utility>
 
 #include "link/code_tables.h"
 #include "tools/varo-sim/signal_generator.h"
@@ -22,8 +24,9 @@ std::int64_t ParseInteger(const std::string& option, const std::string& text, st
   errno = 0;
   const long long value = std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || errno != 0 || *end != '\0' || value < low || value > high) {
-    throw OptionError(option + " wants a whole number from " + std::to_string(low) + " to " +
-                      std::to_string(high) + ", not \"" + text + "\".");
+    throw CLI::ValidationError(option, "\"" + text + "\" is not a whole number from " +
+                                           std::to_string(low) + " to " + std::to_string(high) +
+                                           ".");
   }
   return value;
 }
@@ -35,7 +38,7 @@ std::pair<std::int32_t, std::int32_t> ParsePair(const std::string& option, const
                                                 std::optional<std::int32_t> fallback) {
   const std::size_t colon = text.find(':');
   if (colon == std::string::npos && !fallback) {
-    throw OptionError(option + " wants two numbers as N:M, not \"" + text + "\".");
+    throw CLI::ValidationError(option, "\"" + text + "\" is not two numbers N:M.");
   }
   const auto first =
       static_cast<std::int32_t>(ParseInteger(option, text.substr(0, colon), 1, high_first));
@@ -64,7 +67,7 @@ RecordTime ParseStart(const std::string& text) {
   if (n != 6 || t.year < 1970 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
       t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 || t.minute < 0 ||
       t.second < 0) {
-    throw OptionError("--start wants \"YYYY/MM/DD HH:MM:SS\", not \"" + text + "\".");
+    throw CLI::ValidationError("--start", "\"" + text + "\" is not a time YYYY/MM/DD HH:MM:SS.");
   }
   return t;
 }
@@ -81,194 +84,226 @@ std::vector<std::size_t> ParseChunks(const std::string& text) {
   return chunks;
 }
 
-}  // namespace
+// The help text's layout: usage first, then what the program does, then the
+// options in their groups, one blank line between groups.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  HelpFormatter() { column_width(kHelpColumn); }
 
-std::string HelpText() {
-  return R"(Usage: varo-sim [OPTION]...
-Simulates the VARO data logger on a pseudo-terminal. The first line of output is
+  std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+    std::string text = "Usage: varo-sim [OPTION]...\n" + app->get_description();
+    for (const std::string& group : app->get_groups()) {
+      text += "\n" + group + ":\n";
+      for (const CLI::Option* option :
+           app->get_options([&group](const CLI::Option* o) { return o->get_group() == group; })) {
+        text += make_option(option, false);
+      }
+    }
+    return text;
+  }
+  // The option's value name alone: the descriptions say the rest.
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return option->get_type_size() != 0 ? " " + option->get_type_name() : std::string();
+  }
+
+ private:
+  static constexpr std::size_t kHelpColumn = 24;
+};
+
+constexpr char kDescription[] =
+    R"(Simulates the VARO data logger on a pseudo-terminal. The first line of output is
 the terminal's path; open it at 38400 bit/s, 8N1. While it runs, the port is
 announced in $XDG_RUNTIME_DIR/varo-sim (or /tmp/varo-sim-UID) so that varo-chart
 finds it as the instrument's USB adapter. It stops on SIGINT or SIGTERM and
 removes the announcement.
-
-The port:
-  --bluetooth ADDRESS   announce the port as a Bluetooth serial port with this
-                        address (AA:BB:CC:DD:EE:FF) instead of the USB adapter
-  --no-announce         announce nothing; only print the path
-  --unpaced             send as fast as the terminal takes the bytes instead of
-                        at the line rate of 3840 bytes/s
-  --chunks N[,N...]     write the output in chunks of these sizes in turn, each
-                        once the one before has been read (for example 21,41,61)
-
-The instrument:
-  --model N             model number, 0-99 (default 2: 1 G is 50 counts)
-  --sampling CODE       sampling code 0-9 or A-F (default A: 5 ms)
-  --logging CODE        logging interval code, one of ABCDEJOT^abcdef
-                        (default A: 1 min)
-  --id N                the instrument's ID, 0-9999 (default 1)
-  --detect N            detection level in counts, 0-9999 (default 25)
-  --release TEXT        firmware release text (default 1.05)
-  --seed N              seed of the signal and of the records (default 1)
-
-Stored records:
-  --records N           number of stored records, 0-65535 (default 100)
-  --max-records N       the most records the memory holds (default 4000)
-  --start "YYYY/MM/DD HH:MM:SS"
-                        time of the first record (default "2026/06/01 08:00:00");
-                        the records follow it at the logging interval
-  --new-year            put the records across the new year after the start's
-                        year, half in December and half in January
-  --records-file PATH   send the records of this file instead: lines of 18 (or
-                        16) hexadecimal digits as the instrument sends them, or
-                        record lines as varo-chart saves them
-
-Faults:
-  --garbage N[:M]       after every N live frames, M bytes of noise (default 3)
-  --stall N:MS          in each live stream, after N frames, no frames for MS ms
-  --vanish-after N      after N live frames, close the terminal, remove the
-                        announcement and exit, as an unplugged adapter does
-  --no-closing-byte     end downloads without their closing byte
-
-  --help                show this text and exit
 )";
+
+// An option whose value one of the converters above reads into `o`. Given
+// twice, the last one counts.
+CLI::Option* AddValue(CLI::App& app, const std::string& name, const std::string& value_name,
+                      const std::string& group, const std::string& description,
+                      std::function<void(const std::string&)> read) {
+  return app.add_option_function<std::string>(name, std::move(read), description)
+      ->type_name(value_name)
+      ->group(group)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
-namespace {
+CLI::Option* AddFlag(CLI::App& app, const std::string& name, const std::string& group,
+                     const std::string& description, std::function<void()> set) {
+  return app.add_flag_callback(name, std::move(set), description)
+      ->group(group)
+      ->disable_flag_override();
+}
 
-// Every option: those with a value and the flags, each writing into o.
-struct OptionTable {
-  std::map<std::string, std::function<void(const std::string&)>> with_value;
-  std::map<std::string, std::function<void()>> flags;
-};
+// Every option, each writing into o, in the order and groups of the help.
+std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
+  auto app = std::make_unique<CLI::App>(kDescription, "varo-sim");
+  app->formatter(std::make_shared<HelpFormatter>());
+  app->set_help_flag();
+  const std::string port = "The port";
+  const std::string instrument = "The instrument";
+  const std::string stored = "Stored records";
+  const std::string faults = "Faults";
+  const std::string other = "Other";
 
-OptionTable MakeOptionTable(SimOptions& o) {
-  OptionTable table;
-  table.with_value = {
-      {"--bluetooth",
-       [&](const std::string& v) {
-         if (!IsBluetoothAddress(v)) {
-           throw OptionError("--bluetooth wants an address AA:BB:CC:DD:EE:FF, not \"" + v + "\".");
-         }
-         o.announce = SimOptions::Announce::kBluetooth;
-         o.bt_address = v;
-       }},
-      {"--chunks", [&](const std::string& v) { o.chunks = ParseChunks(v); }},
-      {"--model",
-       [&](const std::string& v) {
-         o.settings.model = static_cast<std::int32_t>(ParseInteger("--model", v, 0, 99));
-       }},
-      {"--sampling",
-       [&](const std::string& v) {
-         if (v.size() != 1 || SamplingCodeValue(v[0]) < 0) {
-           throw OptionError("--sampling wants one of 0-9, A-F, not \"" + v + "\".");
-         }
-         o.settings.sampling_code = v[0];
-       }},
-      {"--logging",
-       [&](const std::string& v) {
-         if (v.size() != 1 || LoggingCodePosition(v[0]) < 0) {
-           throw OptionError(std::string("--logging wants one of ") + LoggingCodes + ", not \"" +
-                             v + "\".");
-         }
-         o.settings.logging_code = v[0];
-       }},
-      {"--id",
-       [&](const std::string& v) {
-         o.settings.id = static_cast<std::int32_t>(ParseInteger("--id", v, 0, 9999));
-       }},
-      {"--detect",
-       [&](const std::string& v) {
-         o.settings.detect_level = static_cast<std::int32_t>(ParseInteger("--detect", v, 0, 9999));
-       }},
-      {"--release",
-       [&](const std::string& v) {
-         for (char c : v) {
-           if (c < ' ' || c == '@' || c == '#' || static_cast<unsigned char>(c) > '~') {
-             throw OptionError("--release wants printable text without \"@\" or \"#\".");
-           }
-         }
-         if (v.size() > kMaxReleaseChars) throw OptionError("--release text is too long.");
-         o.settings.release = v;
-       }},
-      {"--seed",
-       [&](const std::string& v) {
-         o.seed = static_cast<std::uint64_t>(ParseInteger("--seed", v, 0, INT64_MAX));
-       }},
-      {"--records",
-       [&](const std::string& v) {
-         o.record_count = static_cast<std::int32_t>(ParseInteger("--records", v, 0, kMaxRecords));
-       }},
-      {"--max-records",
-       [&](const std::string& v) {
-         o.settings.max_records =
-             static_cast<std::int32_t>(ParseInteger("--max-records", v, 0, kMaxRecords));
-       }},
-      {"--start", [&](const std::string& v) { o.records_start = ParseStart(v); }},
-      {"--records-file", [&](const std::string& v) { o.records_file = v; }},
-      {"--garbage",
-       [&](const std::string& v) {
-         const auto [every, bytes] = ParsePair("--garbage", v, 100000, 1, 4096, 3);
-         o.faults.garbage_every = every;
-         o.faults.garbage_bytes = bytes;
-       }},
-      {"--stall",
-       [&](const std::string& v) {
-         const auto [after, ms] = ParsePair("--stall", v, 1000000, 1, 3600000, std::nullopt);
-         o.faults.stall_after = after;
-         o.faults.stall_ms = ms;
-       }},
-      {"--vanish-after",
-       [&](const std::string& v) {
-         o.faults.vanish_after =
-             static_cast<std::int32_t>(ParseInteger("--vanish-after", v, 1, 1000000));
-       }},
-  };
-  table.flags = {
-      {"--help", [&] { o.help = true; }},
-      {"--no-announce", [&] { o.announce = SimOptions::Announce::kNone; }},
-      {"--unpaced", [&] { o.unpaced = true; }},
-      {"--new-year", [&] { o.new_year = true; }},
-      {"--no-closing-byte", [&] { o.faults.no_closing_byte = true; }},
-  };
-  return table;
+  CLI::Option* bluetooth =
+      AddValue(*app, "--bluetooth", "ADDRESS", port,
+               "announce the port as a Bluetooth serial port with this\n"
+               "address (AA:BB:CC:DD:EE:FF) instead of the USB adapter",
+               [&o](const std::string& v) {
+                 if (!IsBluetoothAddress(v)) {
+                   throw CLI::ValidationError("--bluetooth",
+                                              "\"" + v + "\" is not an address AA:BB:CC:DD:EE:FF.");
+                 }
+                 o.announce = SimOptions::Announce::kBluetooth;
+                 o.bt_address = v;
+               });
+  AddFlag(*app, "--no-announce", port, "announce nothing; only print the path", [&o] {
+    o.announce = SimOptions::Announce::kNone;
+  })->excludes(bluetooth);
+  AddFlag(*app, "--unpaced", port,
+          "send as fast as the terminal takes the bytes instead of\n"
+          "at the line rate of 3840 bytes/s",
+          [&o] { o.unpaced = true; });
+  AddValue(*app, "--chunks", "N[,N...]", port,
+           "write the output in chunks of these sizes in turn, each\n"
+           "once the one before has been read (for example 21,41,61)",
+           [&o](const std::string& v) { o.chunks = ParseChunks(v); });
+  AddFlag(*app, "--log-commands", port,
+          "print each command received on standard error, as\n"
+          "varo-sim: received \"mp\"",
+          [&o] { o.log_commands = true; });
+
+  AddValue(*app, "--model", "N", instrument, "model number, 0-99 (default 2: 1 G is 50 counts)",
+           [&o](const std::string& v) {
+             o.settings.model = static_cast<std::int32_t>(ParseInteger("--model", v, 0, 99));
+           });
+  AddValue(*app, "--sampling", "CODE", instrument, "sampling code 0-9 or A-F (default A: 5 ms)",
+           [&o](const std::string& v) {
+             if (v.size() != 1 || SamplingCodeValue(v[0]) < 0) {
+               throw CLI::ValidationError("--sampling", "\"" + v + "\" is not one of 0-9, A-F.");
+             }
+             o.settings.sampling_code = v[0];
+           });
+  AddValue(*app, "--logging", "CODE", instrument,
+           "logging interval code, one of ABCDEJOT^abcdef\n"
+           "(default A: 1 min)",
+           [&o](const std::string& v) {
+             if (v.size() != 1 || LoggingCodePosition(v[0]) < 0) {
+               throw CLI::ValidationError(
+                   "--logging", "\"" + v + "\" is not one of " + std::string(LoggingCodes) + ".");
+             }
+             o.settings.logging_code = v[0];
+           });
+  AddValue(*app, "--id", "N", instrument, "the instrument's ID, 0-9999 (default 1)",
+           [&o](const std::string& v) {
+             o.settings.id = static_cast<std::int32_t>(ParseInteger("--id", v, 0, 9999));
+           });
+  AddValue(*app, "--detect", "N", instrument, "detection level in counts, 0-9999 (default 25)",
+           [&o](const std::string& v) {
+             o.settings.detect_level =
+                 static_cast<std::int32_t>(ParseInteger("--detect", v, 0, 9999));
+           });
+  AddValue(*app, "--release", "TEXT", instrument, "firmware release text (default 1.05)",
+           [&o](const std::string& v) {
+             for (char c : v) {
+               if (c < ' ' || c == '@' || c == '#' || static_cast<unsigned char>(c) > '~') {
+                 throw CLI::ValidationError("--release",
+                                            "the text must be printable, without \"@\" or \"#\".");
+               }
+             }
+             if (v.size() > kMaxReleaseChars) {
+               throw CLI::ValidationError(
+                   "--release",
+                   "the text is longer than " + std::to_string(kMaxReleaseChars) + " characters.");
+             }
+             o.settings.release = v;
+           });
+  AddValue(*app, "--seed", "N", instrument, "seed of the signal and of the records (default 1)",
+           [&o](const std::string& v) {
+             o.seed = static_cast<std::uint64_t>(ParseInteger("--seed", v, 0, INT64_MAX));
+           });
+
+  AddValue(*app, "--records", "N", stored, "number of stored records, 0-65535 (default 100)",
+           [&o](const std::string& v) {
+             o.record_count =
+                 static_cast<std::int32_t>(ParseInteger("--records", v, 0, kMaxRecords));
+           });
+  AddValue(*app, "--max-records", "N", stored, "the most records the memory holds (default 4000)",
+           [&o](const std::string& v) {
+             o.settings.max_records =
+                 static_cast<std::int32_t>(ParseInteger("--max-records", v, 0, kMaxRecords));
+           });
+  AddValue(*app, "--start", "\"YYYY/MM/DD HH:MM:SS\"", stored,
+           "time of the first record (default \"2026/06/01 08:00:00\");\n"
+           "the records follow it at the logging interval",
+           [&o](const std::string& v) { o.records_start = ParseStart(v); });
+  AddFlag(*app, "--new-year", stored,
+          "put the records across the new year after the start's\n"
+          "year, half in December and half in January",
+          [&o] { o.new_year = true; });
+  AddValue(*app, "--records-file", "PATH", stored,
+           "send the records of this file instead: lines of 18 (or\n"
+           "16) hexadecimal digits as the instrument sends them, or\n"
+           "record lines as varo-chart saves them",
+           [&o](const std::string& v) { o.records_file = v; });
+
+  AddValue(*app, "--garbage", "N[:M]", faults,
+           "after every N live frames, M bytes of noise (default 3)", [&o](const std::string& v) {
+             const auto [every, bytes] = ParsePair("--garbage", v, 100000, 1, 4096, 3);
+             o.faults.garbage_every = every;
+             o.faults.garbage_bytes = bytes;
+           });
+  AddValue(*app, "--stall", "N:MS", faults,
+           "in each live stream, after N frames, no frames for MS ms", [&o](const std::string& v) {
+             const auto [after, ms] = ParsePair("--stall", v, 1000000, 1, 3600000, std::nullopt);
+             o.faults.stall_after = after;
+             o.faults.stall_ms = ms;
+           });
+  AddValue(*app, "--vanish-after", "N", faults,
+           "after N live frames, close the terminal, remove the\n"
+           "announcement and exit, as an unplugged adapter does",
+           [&o](const std::string& v) {
+             o.faults.vanish_after =
+                 static_cast<std::int32_t>(ParseInteger("--vanish-after", v, 1, 1000000));
+           });
+  AddFlag(*app, "--no-closing-byte", faults, "end downloads without their closing byte",
+          [&o] { o.faults.no_closing_byte = true; });
+
+  AddFlag(*app, "--help", other, "show this text and exit", [&o] { o.help = true; });
+  AddFlag(*app, "--version", other, "show the version and exit", [&o] { o.version = true; });
+  return app;
 }
 
 }  // namespace
 
+std::string HelpText() {
+  SimOptions unused;
+  return MakeApp(unused)->help();
+}
+
+std::string VersionText() { return "varo-sim " VARO_VERSION "\n"; }
+
 std::vector<std::string> OptionNames() {
   SimOptions unused;
-  const OptionTable table = MakeOptionTable(unused);
+  const std::unique_ptr<CLI::App> app = MakeApp(unused);
   std::vector<std::string> names;
-  for (const auto& entry : table.with_value) names.push_back(entry.first);
-  for (const auto& entry : table.flags) names.push_back(entry.first);
+  for (const CLI::Option* option : app->get_options()) {
+    names.push_back(option->get_name());
+  }
   return names;
 }
 
 SimOptions ParseOptions(int argc, const char* const* argv) {
   SimOptions o;
-  const OptionTable table = MakeOptionTable(o);
-  const auto& with_value = table.with_value;
-  const auto& flags = table.flags;
-  for (int i = 1; i < argc; ++i) {
-    std::string name = argv[i];
-    std::optional<std::string> value;
-    const std::size_t eq = name.find('=');
-    if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    if (const auto flag = flags.find(name); flag != flags.end()) {
-      if (value) throw OptionError(name + " takes no value.");
-      flag->second();
-    } else if (const auto option = with_value.find(name); option != with_value.end()) {
-      if (!value) {
-        if (i + 1 >= argc) throw OptionError(name + " wants a value.");
-        value = argv[++i];
-      }
-      option->second(*value);
-    } else {
-      throw OptionError("Unknown option \"" + name + "\"; see varo-sim --help.");
-    }
+  const std::unique_ptr<CLI::App> app = MakeApp(o);
+  try {
+    app->parse(argc, argv);
+  } catch (const CLI::ExtrasError& e) {
+    throw OptionError(std::string(e.what()) + "; see varo-sim --help.");
+  } catch (const CLI::ParseError& e) {
+    throw OptionError(e.what());
   }
   return o;
 }

@@ -21,12 +21,15 @@ struct SimOptions {
   enum class Announce { kUsb, kBluetooth, kNone };
 
   bool help = false;
+  bool version = false;
   Announce announce = Announce::kUsb;
   std::string bt_address;
   bool unpaced = false;
   // Output written in chunks of these sizes in turn; empty: as the line rate
   // allows, keeping reports, frames and records whole.
   std::vector<std::size_t> chunks;
+  // Each command received is printed on standard error.
+  bool log_commands = false;
 
   InstrumentSettings settings;
   std::int32_t record_count = 100;
@@ -45,6 +48,8 @@ std::vector<std::string> OptionNames();
 
 // The text of --help.
 std::string HelpText();
+// The text of --version.
+std::string VersionText();
 
 // The instrument the options describe: generated records, or those of the
 // file, with the report's year and count to match. Raises PlatformError when
