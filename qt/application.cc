@@ -1,6 +1,9 @@
 #include "qt/application.h"
 
+#include <string>
+
 #include "platform/linux/serial_device_scan.h"
+#include "platform/platform_error.h"
 #include "platform/port_announcement.h"
 
 namespace varo {
@@ -16,6 +19,15 @@ Application::Application(const SystemPlaces& places, ErrorBoxes::Presenter prese
       window_(form_, port_, errors_) {
   dialogs_.SetParent(&window_);
   port_.SetErrorReporter([this](const std::string& message) { errors_.Show(message); });
+}
+
+void Application::FixPort(const PortChoice& choice) {
+  window_.RunEvent([this, &choice] {
+    const int number =
+        choice.device_path.empty() ? choice.number : port_table_.NumberFor(choice.device_path);
+    if (number <= 0) throw PlatformError("No port number is left for " + choice.device_path + ".");
+    form_.Edit6.SetText(std::to_string(number));
+  });
 }
 
 }  // namespace varo

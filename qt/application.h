@@ -5,6 +5,7 @@
 
 #include "platform/linux/system_registry.h"
 #include "platform/port_table.h"
+#include "qt/command_line.h"
 #include "qt/error_boxes.h"
 #include "qt/main_window.h"
 #include "qt/qt_clock.h"
@@ -34,6 +35,10 @@ class Application {
 
   // Shows the window, centred, after its start-up handler.
   void Start() { window_.Start(); }
+  // Fixes the port, as a number typed into the diagnostic area's fixed-port
+  // box would; a device path gets its number from the program's port table.
+  // Every discovery tick from then on selects it.
+  void FixPort(const PortChoice& choice);
 
   TForm1& Form() { return form_; }
   MainWindow& Window() { return window_; }

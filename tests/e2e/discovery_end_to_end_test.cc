@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/port_table.h"
+#include "qt/command_line.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace varo::testing {
@@ -131,6 +132,27 @@ TEST_F(DiscoveryEndToEndTest, ABluetoothPortIsTakenOnlyWhenChosen) {
   EXPECT_EQ(TextOf("Label2"), "MODEL=02 1G=50");
   EXPECT_TRUE(Shown("Image3"));
   // A port chosen by hand stays open after the report.
+  ASSERT_TRUE(WaitUntil([this] { return Form().Timer2.Interval() == 0; }));
+  EXPECT_TRUE(Port().IsOpen());
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(DiscoveryEndToEndTest, APortFixedByItsPathIsTakenThoughNothingAnnouncesIt) {
+  StartSim({"--no-announce", "--id", "7"});
+  StartProgram();
+  Tick();
+  ASSERT_EQ(Form().ports.SelectedPort, kNoPort);  // the search finds nothing
+
+  // What --port PATH does after start-up.
+  App().FixPort(PortChoice{Sim().slave_path(), 0});
+  EXPECT_EQ(TextOf("Edit6"), std::to_string(kSimPort));
+  Tick();
+  EXPECT_EQ(Form().ports.FixedPort, kSimPort);
+  EXPECT_EQ(Form().ports.SelectedPort, kSimPort);
+  ASSERT_TRUE(WaitForReport());
+  EXPECT_EQ(TextOf("Label4"), "My_Id=07");
+  EXPECT_TRUE(Shown("Image3"));
+  // A fixed port stays open after the report.
   ASSERT_TRUE(WaitUntil([this] { return Form().Timer2.Interval() == 0; }));
   EXPECT_TRUE(Port().IsOpen());
   EXPECT_TRUE(Errors().empty()) << Errors().front();

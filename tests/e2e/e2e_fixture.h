@@ -53,6 +53,7 @@ class EndToEndTest : public ::testing::Test {
   // has happened.
   void DrainEvents();
 
+  Application& App() { return *app_; }
   TForm1& Form() { return app_->Form(); }
   MainWindow& Window() { return app_->Window(); }
   QtSerialPort& Port() { return app_->Port(); }

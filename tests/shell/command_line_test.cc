@@ -1,0 +1,101 @@
+#include "qt/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace varo {
+namespace {
+
+using Action = CommandLine::Action;
+
+CommandLine Parse(const std::vector<const char*>& args) {
+  QStringList arguments{QStringLiteral("/usr/bin/varo-chart")};
+  for (const char* arg : args) arguments << QString::fromUtf8(arg);
+  return ParseCommandLine(arguments);
+}
+
+std::string Line(const std::vector<const char*>& args) {
+  std::string line;
+  for (const char* arg : args) line += std::string(arg) + " ";
+  return line;
+}
+
+TEST(CommandLineTest, APortIsAPathOrAComName) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string path;
+    int number;
+  };
+  const Case cases[] = {
+      {{"--port", "/dev/ttyUSB0"}, "/dev/ttyUSB0", 0},
+      {{"--port=/dev/serial/by-id/usb-0403_6001-if00-port0"},
+       "/dev/serial/by-id/usb-0403_6001-if00-port0",
+       0},
+      {{"-port", "/dev/pts/7"}, "/dev/pts/7", 0},
+      {{"--port", "COM33"}, "", 33},
+      {{"--port", "com5"}, "", 5},
+      {{"--port", "COM65535"}, "", 65535},
+      // Given twice, the last one counts.
+      {{"--port", "COM1", "--port", "/dev/ttyS1"}, "/dev/ttyS1", 0},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.args);
+    ASSERT_EQ(line.action, Action::kRun) << Line(c.args) << line.text;
+    ASSERT_TRUE(line.port) << Line(c.args);
+    EXPECT_EQ(line.port->device_path, c.path) << Line(c.args);
+    EXPECT_EQ(line.port->number, c.number) << Line(c.args);
+  }
+  const CommandLine plain = Parse({});
+  EXPECT_EQ(plain.action, Action::kRun);
+  EXPECT_FALSE(plain.port);
+}
+
+TEST(CommandLineTest, MistakesAreNamedAndRunNothing) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* named;  // what the message must quote
+  };
+  const Case cases[] = {
+      {{"--port"}, "--port"},
+      {{"--port", ""}, "--port"},
+      {{"--port", "ttyUSB0"}, "'ttyUSB0'"},
+      {{"--port", "COM0"}, "'COM0'"},
+      {{"--port", "COM65536"}, "'COM65536'"},
+      {{"--port", "COM3x"}, "'COM3x'"},
+      {{"--port", "COM 3"}, "'COM 3'"},
+      {{"--bogus"}, "'bogus'"},
+      {{"-platform", "xcb"}, "'platform'"},
+      {{"log.csv"}, "'log.csv'"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.action, Action::kError) << Line(c.args);
+    EXPECT_NE(line.text.find(c.named), std::string::npos) << Line(c.args) << line.text;
+    EXPECT_NE(line.text.find("varo-chart --help"), std::string::npos) << line.text;
+    EXPECT_FALSE(line.port);
+  }
+}
+
+TEST(CommandLineTest, HelpAndVersionAreAnsweredWhateverElseIsGiven) {
+  for (const auto& args : std::vector<std::vector<const char*>>{
+           {"--help"}, {"-h"}, {"--port", "COM3", "--help"}, {"--port", "x", "-h"}}) {
+    const CommandLine line = Parse(args);
+    ASSERT_EQ(line.action, Action::kHelp) << Line(args);
+    EXPECT_EQ(line.text.rfind("Usage: varo-chart [options]\n", 0), 0u) << line.text;
+    EXPECT_NE(line.text.find("--port <PATH|COMn>"), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find("--version"), std::string::npos) << line.text;
+  }
+  const QRegularExpression version_line(QStringLiteral("^varo-chart [0-9]+\\.[0-9]+\\.[0-9]+\\n$"));
+  for (const auto& args : std::vector<std::vector<const char*>>{{"--version"}, {"-v"}}) {
+    const CommandLine line = Parse(args);
+    ASSERT_EQ(line.action, Action::kVersion) << Line(args);
+    EXPECT_TRUE(version_line.match(QString::fromStdString(line.text)).hasMatch()) << line.text;
+  }
+}
+
+}  // namespace
+}  // namespace varo
