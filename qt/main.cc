@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("varo-chart"));
   QApplication::setApplicationDisplayName(QStringLiteral("varo-chart"));
+  // The desktop entry the window belongs to, for its icon in the task bar.
+  QGuiApplication::setDesktopFileName(QStringLiteral("varo-chart"));
   // One look on every desktop: the window's layout was measured with it.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   try {
