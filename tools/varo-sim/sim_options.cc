@@ -129,11 +129,27 @@ CLI::Option* AddValue(CLI::App& app, const std::string& name, const std::string&
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
+// A whole number from low to high.
+template <typename Number>
+CLI::Option* AddNumber(CLI::App& app, const std::string& name, const std::string& group,
+                       const std::string& description, Number& target, std::int64_t low,
+                       std::int64_t high) {
+  return AddValue(app, name, "N", group, description,
+                  [name, &target, low, high](const std::string& v) {
+                    target = static_cast<Number>(ParseInteger(name, v, low, high));
+                  });
+}
+
 CLI::Option* AddFlag(CLI::App& app, const std::string& name, const std::string& group,
                      const std::string& description, std::function<void()> set) {
   return app.add_flag_callback(name, std::move(set), description)
       ->group(group)
       ->disable_flag_override();
+}
+
+CLI::Option* AddFlag(CLI::App& app, const std::string& name, const std::string& group,
+                     const std::string& description, bool& target) {
+  return AddFlag(app, name, group, description, [&target] { target = true; });
 }
 
 // Every option, each writing into o, in the order and groups of the help.
@@ -165,7 +181,7 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
   AddFlag(*app, "--unpaced", port,
           "send as fast as the terminal takes the bytes instead of\n"
           "at the line rate of 3840 bytes/s",
-          [&o] { o.unpaced = true; });
+          o.unpaced);
   AddValue(*app, "--chunks", "N[,N...]", port,
            "write the output in chunks of these sizes in turn, each\n"
            "once the one before has been read (for example 21,41,61)",
@@ -173,12 +189,10 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
   AddFlag(*app, "--log-commands", port,
           "print each command received on standard error, as\n"
           "varo-sim: received \"mp\"",
-          [&o] { o.log_commands = true; });
+          o.log_commands);
 
-  AddValue(*app, "--model", "N", instrument, "model number, 0-99 (default 2: 1 G is 50 counts)",
-           [&o](const std::string& v) {
-             o.settings.model = static_cast<std::int32_t>(ParseInteger("--model", v, 0, 99));
-           });
+  AddNumber(*app, "--model", instrument, "model number, 0-99 (default 2: 1 G is 50 counts)",
+            o.settings.model, 0, 99);
   AddValue(*app, "--sampling", "CODE", instrument, "sampling code 0-9 or A-F (default A: 5 ms)",
            [&o](const std::string& v) {
              if (v.size() != 1 || SamplingCodeValue(v[0]) < 0) {
@@ -196,15 +210,10 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
              }
              o.settings.logging_code = v[0];
            });
-  AddValue(*app, "--id", "N", instrument, "the instrument's ID, 0-9999 (default 1)",
-           [&o](const std::string& v) {
-             o.settings.id = static_cast<std::int32_t>(ParseInteger("--id", v, 0, 9999));
-           });
-  AddValue(*app, "--detect", "N", instrument, "detection level in counts, 0-9999 (default 25)",
-           [&o](const std::string& v) {
-             o.settings.detect_level =
-                 static_cast<std::int32_t>(ParseInteger("--detect", v, 0, 9999));
-           });
+  AddNumber(*app, "--id", instrument, "the instrument's ID, 0-9999 (default 1)", o.settings.id, 0,
+            9999);
+  AddNumber(*app, "--detect", instrument, "detection level in counts, 0-9999 (default 25)",
+            o.settings.detect_level, 0, 9999);
   AddValue(*app, "--release", "TEXT", instrument, "firmware release text (default 1.05)",
            [&o](const std::string& v) {
              for (char c : v) {
@@ -220,21 +229,13 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
              }
              o.settings.release = v;
            });
-  AddValue(*app, "--seed", "N", instrument, "seed of the signal and of the records (default 1)",
-           [&o](const std::string& v) {
-             o.seed = static_cast<std::uint64_t>(ParseInteger("--seed", v, 0, INT64_MAX));
-           });
+  AddNumber(*app, "--seed", instrument, "seed of the signal and of the records (default 1)", o.seed,
+            0, INT64_MAX);
 
-  AddValue(*app, "--records", "N", stored, "number of stored records, 0-65535 (default 100)",
-           [&o](const std::string& v) {
-             o.record_count =
-                 static_cast<std::int32_t>(ParseInteger("--records", v, 0, kMaxRecords));
-           });
-  AddValue(*app, "--max-records", "N", stored, "the most records the memory holds (default 4000)",
-           [&o](const std::string& v) {
-             o.settings.max_records =
-                 static_cast<std::int32_t>(ParseInteger("--max-records", v, 0, kMaxRecords));
-           });
+  AddNumber(*app, "--records", stored, "number of stored records, 0-65535 (default 100)",
+            o.record_count, 0, kMaxRecords);
+  AddNumber(*app, "--max-records", stored, "the most records the memory holds (default 4000)",
+            o.settings.max_records, 0, kMaxRecords);
   AddValue(*app, "--start", "\"YYYY/MM/DD HH:MM:SS\"", stored,
            "time of the first record (default \"2026/06/01 08:00:00\");\n"
            "the records follow it at the logging interval",
@@ -242,7 +243,7 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
   AddFlag(*app, "--new-year", stored,
           "put the records across the new year after the start's\n"
           "year, half in December and half in January",
-          [&o] { o.new_year = true; });
+          o.new_year);
   AddValue(*app, "--records-file", "PATH", stored,
            "send the records of this file instead: lines of 18 (or\n"
            "16) hexadecimal digits as the instrument sends them, or\n"
@@ -261,18 +262,15 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
              o.faults.stall_after = after;
              o.faults.stall_ms = ms;
            });
-  AddValue(*app, "--vanish-after", "N", faults,
-           "after N live frames, close the terminal, remove the\n"
-           "announcement and exit, as an unplugged adapter does",
-           [&o](const std::string& v) {
-             o.faults.vanish_after =
-                 static_cast<std::int32_t>(ParseInteger("--vanish-after", v, 1, 1000000));
-           });
+  AddNumber(*app, "--vanish-after", faults,
+            "after N live frames, close the terminal, remove the\n"
+            "announcement and exit, as an unplugged adapter does",
+            o.faults.vanish_after, 1, 1000000);
   AddFlag(*app, "--no-closing-byte", faults, "end downloads without their closing byte",
-          [&o] { o.faults.no_closing_byte = true; });
+          o.faults.no_closing_byte);
 
-  AddFlag(*app, "--help", other, "show this text and exit", [&o] { o.help = true; });
-  AddFlag(*app, "--version", other, "show the version and exit", [&o] { o.version = true; });
+  AddFlag(*app, "--help", other, "show this text and exit", o.help);
+  AddFlag(*app, "--version", other, "show the version and exit", o.version);
   return app;
 }
 
