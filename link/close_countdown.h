@@ -3,7 +3,7 @@
 #include "link/link_state.h"
 #include "platform/controls.h"
 #include "platform/serial_port.h"
-#include "ports/port_selection.h"
+#include "platform/port_selection.h"
 
 namespace varo {
 

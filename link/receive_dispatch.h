@@ -6,7 +6,7 @@
 #include "link/report_values.h"
 #include "platform/serial_port.h"
 #include "platform/window_controls.h"
-#include "ports/port_selection.h"
+#include "platform/port_selection.h"
 
 namespace varo {
 

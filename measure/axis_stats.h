@@ -3,10 +3,9 @@
 #include <array>
 #include <cstdint>
 
-namespace varo {
+#include "platform/samples.h"
 
-enum Axis { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
-constexpr int kAxisCount = 3;
+namespace varo {
 
 // Running per-axis extremes, and the sums and count since the last
 // publication.

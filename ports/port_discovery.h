@@ -9,7 +9,7 @@
 #include "platform/registry_keys.h"
 #include "platform/registry_reader.h"
 #include "platform/serial_port.h"
-#include "ports/port_selection.h"
+#include "platform/port_selection.h"
 
 namespace varo {
 

@@ -16,7 +16,7 @@
 #include "platform/string_list.h"
 #include "platform/window_controls.h"
 #include "ports/port_discovery.h"
-#include "ports/port_selection.h"
+#include "platform/port_selection.h"
 #include "recording/recorder_state.h"
 
 namespace varo {
