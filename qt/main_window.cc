@@ -90,9 +90,10 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
           [this] { RunEvent([this] { form_.Timer1Timer(); }, EventSource::kTimer1); });
   connect(&timer2_, &QTimer::timeout, this,
           [this] { RunEvent([this] { form_.Timer2Timer(); }, EventSource::kTimer2); });
-  port.SetOnTriggerAvail([this](int count) {
-    RunEvent([this, count] { form_.ApdComPort1TriggerAvail(count); }, EventSource::kSerial);
-  });
+  // The window owns the port's events; the shell only runs each one inside
+  // its error policy.
+  port.SetEventGate(
+      [this](const std::function<void()>& event) { RunEvent(event, EventSource::kSerial); });
   SyncControls();
 }
 

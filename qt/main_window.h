@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/control_table.h"
 #include "platform/controls.h"
 #include "platform/serial_port.h"
 #include "qt/error_boxes.h"
+#include "window/control_table.h"
 #include "window/tform1.h"
 
 namespace varo {

@@ -1,6 +1,6 @@
-#include "platform/window_controls.h"
+#include "window/window_controls.h"
 
-#include "platform/control_table.h"
+#include "window/control_table.h"
 
 namespace varo {
 
