@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <cstdio>
 #include <exception>
 
 #include "qt/application.h"
@@ -17,8 +18,13 @@ int main(int argc, char** argv) {
     program.Start();
     return QApplication::exec();
   } catch (const std::exception& error) {
-    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
-                          QString::fromLocal8Bit(error.what()));
+    std::fprintf(stderr, "varo-chart: %s\n", error.what());
+    // Without a screen nobody could close the box.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+      QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                            QString::fromLocal8Bit(error.what()));
+    }
   }
-  return 0;
+  // Start-up failed: the message has been shown.
+  return 1;
 }
