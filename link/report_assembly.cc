@@ -13,9 +13,9 @@ constexpr std::uint8_t kReportStart = '@';
 constexpr std::uint8_t kReportEnd = '#';
 
 int FirstReportStart(const ReceiveBuffer& rx) {
-  const auto begin = rx.RxBuffer.begin();
-  const auto end = begin + rx.RxFill;
-  const auto found = std::find(begin, end, kReportStart);
+  const auto* const begin = rx.RxBuffer.begin();
+  const auto* const end = begin + rx.RxFill;
+  const auto* const found = std::find(begin, end, kReportStart);
   return found == end ? -1 : static_cast<int>(found - begin);
 }
 
@@ -62,8 +62,8 @@ CompleteReport PrepareReport(ReceiveBuffer& rx) {
     report.start = report.end;
     return report;
   }
-  const auto begin = rx.RxBuffer.begin() + report.start;
-  const auto end = rx.RxBuffer.begin() + report.end;
+  auto* const begin = rx.RxBuffer.begin() + report.start;
+  auto* const end = rx.RxBuffer.begin() + report.end;
   std::replace(begin, end, kCarriageReturn, std::uint8_t{' '});
   report.shown_text.assign(begin, std::find(begin, end, std::uint8_t{0}));
   std::replace(begin, end, kLineFeed, std::uint8_t{0});

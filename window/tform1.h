@@ -106,6 +106,8 @@ class TForm1 : public WindowControls, private LinkEvents {
 
   // The port went away by itself; the loss is reported as a failure.
   void PortWentAway(const std::string& message);
+  // Live mode has ended: the controls of live mode go, the recording ends.
+  void ShowLiveEnded();
   // Clears Memo1 and asks the selected port for the instrument's report.
   void SendReportRequest();
   // The query of a number setting, then its command.

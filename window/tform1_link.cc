@@ -20,7 +20,15 @@ void ShowIfGiven(const std::optional<std::string>& text, Target& target) {
 
 void TForm1::ApdComPort1TriggerAvail(int count) { link.TriggerAvail(count); }
 
-void TForm1::PortWentAway(const std::string& message) { throw PlatformError(message); }
+// Live mode cannot go on without its port: it ends here as Stop would end it,
+// with nothing sent, so that Stop is never shown outside live mode.
+void TForm1::PortWentAway(const std::string& message) {
+  if (link.LinkState() == LiveStream) {
+    link.EndLiveHere();
+    ShowLiveEnded();
+  }
+  throw PlatformError(message);
+}
 
 void TForm1::Timer2Timer() {
   if (link.CountdownRunning()) {
@@ -75,6 +83,10 @@ void TForm1::Button1Click() {
 void TForm1::Button2Click() {
   if (ports.SelectedPort == kNoPort || link.LinkState() != LiveStream) return;
   link.StopLive();
+  ShowLiveEnded();
+}
+
+void TForm1::ShowLiveEnded() {
   TrackBar1.SetVisible(false);
   StopLiveRecording();
   Image3.SetLeft(sweep.StatusPicHome.x);
@@ -95,6 +107,8 @@ void TForm1::Label18Click() { AskAndSend(kDetectSetting); }
 
 void TForm1::Label6Click() {
   if (link.LinkState() == DownloadHeader || ports.SelectedPort == kNoPort) return;
+  // A download is the other road out of live mode.
+  if (link.LinkState() == LiveStream) ShowLiveEnded();
   ResetChartForDownload();
   Memo1.Clear();
   LogLines.Clear();
