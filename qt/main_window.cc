@@ -1,5 +1,6 @@
 #include "qt/main_window.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -53,6 +54,16 @@ QStringList ItemsOf(const QListWidget& list_widget) {
 
 bool IsWindowed(ControlKind kind) {
   return kind != ControlKind::kLabel && kind != ControlKind::kImage;
+}
+
+// Panels keep their place in the tab order but, like labels, are no stop.
+bool TakesFocus(const ControlSpec& layout) {
+  return IsWindowed(layout.kind) && layout.kind != ControlKind::kPanel && layout.tab_order >= 0;
+}
+
+// Shows a combo box's text from its first character.
+void ShowFromStart(QComboBox& combo) {
+  if (combo.lineEdit() != nullptr) combo.lineEdit()->setCursorPosition(0);
 }
 
 void SetColour(QWidget& widget, QPalette::ColorRole role, Color color) {
@@ -145,6 +156,8 @@ QWidget* MainWindow::CreateWidget(const ControlSpec& layout, QWidget* parent) {
       memo->setLineWrapMode(QPlainTextEdit::NoWrap);
       memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      // Tab moves on through the window, as it does from every other control.
+      memo->setTabChangesFocus(true);
       widget = memo;
       break;
     }
@@ -160,6 +173,9 @@ QWidget* MainWindow::CreateWidget(const ControlSpec& layout, QWidget* parent) {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
+      // The user's typing is the text, key by key: nothing is completed.
+      combo->setCompleter(nullptr);
+      combo->setStyle(&lean_combo_style_);
       widget = combo;
       break;
     }
@@ -172,8 +188,7 @@ QWidget* MainWindow::CreateWidget(const ControlSpec& layout, QWidget* parent) {
     SetColour(*widget, QPalette::Window, layout.background);
     widget->setAutoFillBackground(true);
   }
-  widget->setFocusPolicy(IsWindowed(layout.kind) && layout.tab_order >= 0 ? Qt::StrongFocus
-                                                                          : Qt::NoFocus);
+  widget->setFocusPolicy(TakesFocus(layout) ? Qt::StrongFocus : Qt::NoFocus);
   return widget;
 }
 
@@ -197,6 +212,8 @@ void MainWindow::BindEvent(Binding& binding) {
       b.synced = b.control->Version();
       run();
     });
+    // A chosen item is shown from its start, like a text the program sets.
+    connect(combo, &QComboBox::activated, this, [combo] { ShowFromStart(*combo); });
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
       Binding& b = bindings_[index];
@@ -320,9 +337,14 @@ void MainWindow::SyncWidget(Binding& binding) {
       combo->clear();
       combo->addItems(items);
       combo->setCurrentIndex(-1);
+      // The drop-down list is wide enough for its longest item.
+      combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) +
+                                     2 * combo->view()->frameWidth());
     }
     const QString text = ToQString(box.Text());
     if (combo->currentText() != text) combo->setEditText(text);
+    // Where the user is typing, the cursor stays where they type.
+    if (!combo->hasFocus()) ShowFromStart(*combo);
   } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
     const QStringList items = ToQStringList(static_cast<const ListBox&>(control).Items());
     if (ItemsOf(*list) != items) {

@@ -56,10 +56,20 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
   const Case cases[] = {
       {"a report in events of 100, 57 and 41 bytes is parsed once, at the end",
        0,
-       {kAskReport, Arrive(report.substr(0, 100)), Act([&](FormFixture& f) {
+       {kAskReport, Act([](FormFixture& f) {
+          // As a download and its record label may have left them.
+          f.form.Label22.SetVisible(true);
+          f.form.ComboBox2.SetVisible(false);
+          f.form.ComboBox3.SetVisible(false);
+        }),
+        Arrive(report.substr(0, 100)), Act([&](FormFixture& f) {
           EXPECT_EQ(f.form.link.LinkState(), ReportWait);
           EXPECT_EQ(f.form.link.Receive().RxFill, 100);
           EXPECT_EQ(f.form.Label4.Caption(), "My_ID");
+          // The first event of a report already shows the report's controls.
+          EXPECT_FALSE(f.form.Label22.Visible());
+          EXPECT_TRUE(f.form.ComboBox2.Visible());
+          EXPECT_TRUE(f.form.ComboBox3.Visible());
           EXPECT_EQ(f.form.ComboBox3.Text(), full_width_one_minute);
           EXPECT_FALSE(f.form.ComboBox4.Visible());
           f.form.ComboBox1.SetVisible(true);
@@ -118,6 +128,13 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
        false,
        0,
        nullptr},
+      {"a clock reply of exactly 11 bytes ends the exchange",
+       0,
+       {Act([](FormFixture& f) { f.form.Label19Click(); }), Arrive(std::string(11, 'c'))},
+       Idle,
+       false,
+       0,
+       [](FormFixture& f) { EXPECT_EQ(f.form.link.Receive().RxBuffer[10], 'c'); }},
       {"the clock reply waits for 11 bytes, then ends the exchange",
        0,
        {Act([](FormFixture& f) { f.form.Label19Click(); }), Arrive(std::string(10, 'c')),
@@ -331,6 +348,22 @@ TEST(ReceiveDispatchTest, TakesBoundedByTheBufferAreRaisedAgainUntilNothingUsabl
     // 255 frames and their 0 byte fill the buffer; the rest comes again.
     EXPECT_EQ(r.live_sizes, (std::vector<int>{2040, 360}));
     EXPECT_EQ(r.port.InBuffUsed(), 3);
+  }
+  {
+    // One whole frame left behind the bounded take is taken at once ...
+    LinkRig r;
+    r.link.StartLive();
+    r.port.Arrive(Frames(256));
+    EXPECT_EQ(r.live_sizes, (std::vector<int>{2040, 8}));
+    EXPECT_EQ(r.port.InBuffUsed(), 0);
+  }
+  {
+    // ... and a cut one waits for the rest of its bytes.
+    LinkRig r;
+    r.link.StartLive();
+    r.port.Arrive(Frames(255) + "G010203");
+    EXPECT_EQ(r.live_sizes, (std::vector<int>{2040}));
+    EXPECT_EQ(r.port.InBuffUsed(), 7);
   }
   {
     LinkRig r;
