@@ -43,12 +43,23 @@ constexpr std::uint8_t DecodeHexPair(std::uint8_t high, std::uint8_t low) {
 class LiveFrameScan {
  public:
   // block holds size bytes (a negative size counts as none).
-  LiveFrameScan(const std::uint8_t* block, int size);
+  LiveFrameScan(const std::uint8_t* block, int size) : block_(block), size_(size > 0 ? size : 0) {}
 
   // The next frame's sample; nullopt when no "G" is left in the block, or when
   // the "G" found is too close to the end for its six digits (a frame cut at the
-  // block's end, whose rest comes with a later event).
-  std::optional<RawSample> NextFrame();
+  // block's end, whose rest comes with a later event). Inline: it runs for
+  // every frame of the live path.
+  std::optional<RawSample> NextFrame() {
+    while (at_ < size_) {
+      if (block_[at_++] != kFrameStart) continue;
+      if (size_ - at_ < kFrameDigits) return std::nullopt;
+      const std::uint8_t* digits = block_ + at_;
+      return RawSample{static_cast<std::int8_t>(DecodeHexPair(digits[0], digits[1])),
+                       static_cast<std::int8_t>(DecodeHexPair(digits[2], digits[3])),
+                       static_cast<std::int8_t>(DecodeHexPair(digits[4], digits[5]))};
+    }
+    return std::nullopt;
+  }
 
   // Where the next search starts: just behind the last "G" found, or the
   // block's size once no "G" is left.
