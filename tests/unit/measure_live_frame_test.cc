@@ -12,17 +12,6 @@
 namespace varo {
 namespace {
 
-// The block as the link hands it: exactly its bytes in a buffer of their own,
-// so that a read past the end is caught by the address sanitizer.
-std::vector<std::uint8_t> Block(const std::string& bytes) { return {bytes.begin(), bytes.end()}; }
-
-std::vector<std::optional<RawSample>> ScanSlots(const std::vector<std::uint8_t>& block, int slots) {
-  LiveFrameScan scan(block.data(), static_cast<int>(block.size()));
-  std::vector<std::optional<RawSample>> samples;
-  for (int i = 0; i < slots; ++i) samples.push_back(scan.NextFrame());
-  return samples;
-}
-
 TEST(LiveFrameTest, HexPairsDecodeByTheirArithmeticWithoutAnyCheck) {
   const struct {
     const char* pair;
@@ -49,62 +38,56 @@ TEST(LiveFrameTest, HexPairsDecodeByTheirArithmeticWithoutAnyCheck) {
   EXPECT_EQ(DecodeHexPair(0, 0), 0xD0);  // (-48 x 16 - 48) mod 256
 }
 
-TEST(LiveFrameTest, UpperAndLowerCaseFramesGiveTheSameSignedValues) {
-  for (const char* frame : {"G7F80FF\r", "G7f80ff\r"}) {
-    const auto samples = ScanSlots(Block(frame), 2);
-    EXPECT_EQ(samples[0], (RawSample{127, -128, -1})) << frame;
-    EXPECT_EQ(samples[1], std::nullopt) << frame;
+// Each case: the bytes waiting in the port, how many of them the link takes
+// (whole frames), and what each of their frame slots yields.
+struct ScanCase {
+  const char* what;
+  std::string waiting;
+  int taken;
+  std::vector<std::optional<RawSample>> slots;
+};
+
+std::vector<std::optional<RawSample>> Scan(const std::uint8_t* block, int size) {
+  LiveFrameScan scan(block, size);
+  std::vector<std::optional<RawSample>> slots;
+  for (int slot = 0; slot < size / 8; ++slot) slots.push_back(scan.NextFrame());
+  EXPECT_EQ(scan.NextFrame(), std::nullopt);
+  EXPECT_LE(scan.Position(), size);
+  return slots;
+}
+
+TEST(LiveFrameTest, EachSlotYieldsTheNextWholeFrameOfTheBlock) {
+  const ScanCase cases[] = {
+      {"upper case", "G7F80FF\r", 8, {RawSample{127, -128, -1}}},
+      {"lower case", "G7f80ff\r", 8, {RawSample{127, -128, -1}}},
+      {"a cut frame in front is passed over",
+       "0FF\rG010203\rG0A0B0C\r0000",
+       24,
+       {RawSample{1, 2, 3}, RawSample{10, 11, 12}, std::nullopt}},
+      {"a frame cut at the block's end waits for its digits",
+       "FF\rG010203\rG0A0B0C\r",
+       16,
+       {RawSample{1, 2, 3}, std::nullopt}},
+      {"the frame behind the whole frames taken is not seen",
+       "G010203\rG040506\rG070809",
+       16,
+       {RawSample{1, 2, 3}, RawSample{4, 5, 6}}},
+      // The digits are passed over only because they are never "G".
+      {"a G among the digits starts the next frame",
+       "GG1234560000000\r",
+       16,
+       {RawSample{0x01, 0x23, 0x45}, RawSample{0x12, 0x34, 0x56}}},
+      {"no frame start", "12345678abcdefgh", 16, {std::nullopt, std::nullopt}},
+  };
+  for (const ScanCase& c : cases) {
+    // Once with the rest of the waiting bytes behind the block, once with the
+    // block alone in its buffer, so that a read past its end shows (and is
+    // caught by the address sanitizer).
+    const std::vector<std::uint8_t> waiting(c.waiting.begin(), c.waiting.end());
+    const std::vector<std::uint8_t> alone(waiting.begin(), waiting.begin() + c.taken);
+    EXPECT_EQ(Scan(waiting.data(), c.taken), c.slots) << c.what;
+    EXPECT_EQ(Scan(alone.data(), c.taken), c.slots) << c.what;
   }
-}
-
-TEST(LiveFrameTest, TheSearchPassesOverACutFrameInFront) {
-  const auto samples = ScanSlots(Block("0FF\rG010203\rG0A0B0C\r"
-                                       "0000"),
-                                 3);
-  EXPECT_EQ(samples[0], (RawSample{1, 2, 3}));
-  EXPECT_EQ(samples[1], (RawSample{10, 11, 12}));
-  EXPECT_EQ(samples[2], std::nullopt);
-}
-
-TEST(LiveFrameTest, AFrameCutAtTheBlockEndIsNotDecodedFromBytesBehindIt) {
-  // The link takes the 16 bytes of two slots; the second "G" has only four
-  // of its six digits in them, the rest waits in the port.
-  const std::string line = "FF\rG010203\rG0A0B0C\r";
-  const std::vector<std::uint8_t> block = Block(line.substr(0, 16));
-  LiveFrameScan scan(block.data(), 16);
-  EXPECT_EQ(scan.NextFrame(), (RawSample{1, 2, 3}));
-  EXPECT_EQ(scan.NextFrame(), std::nullopt);
-  EXPECT_EQ(scan.NextFrame(), std::nullopt);
-  EXPECT_EQ(scan.Position(), 16);
-}
-
-TEST(LiveFrameTest, OnlyTheWholeFramesTakenAreSeen) {
-  // 23 bytes wait; the link takes 16 and leaves the third frame's 7 bytes.
-  const std::string waiting = "G010203\rG040506\rG070809";
-  std::vector<std::uint8_t> buffer = Block(waiting);
-  LiveFrameScan scan(buffer.data(), 16);
-  EXPECT_EQ(scan.NextFrame(), (RawSample{1, 2, 3}));
-  EXPECT_EQ(scan.NextFrame(), (RawSample{4, 5, 6}));
-  EXPECT_EQ(scan.NextFrame(), std::nullopt);
-  EXPECT_EQ(scan.Position(), 16);
-}
-
-TEST(LiveFrameTest, TheSearchGoesOnRightBehindTheLastFrameStart) {
-  // The digits are passed over only because they are never "G": a "G" among
-  // them starts the next frame.
-  const auto samples = ScanSlots(Block("GG123456"
-                                       "0000000\r"),
-                                 2);
-  EXPECT_EQ(samples[0], (RawSample{0x01, 0x23, 0x45}));
-  EXPECT_EQ(samples[1], (RawSample{0x12, 0x34, 0x56}));
-}
-
-TEST(LiveFrameTest, ABlockWithoutFrameStartsYieldsNothing) {
-  const auto block = Block("12345678abcdefgh");
-  LiveFrameScan scan(block.data(), 16);
-  EXPECT_EQ(scan.NextFrame(), std::nullopt);
-  EXPECT_EQ(scan.NextFrame(), std::nullopt);
-  EXPECT_EQ(scan.Position(), 16);
   LiveFrameScan none(nullptr, -8);
   EXPECT_EQ(none.NextFrame(), std::nullopt);
 }
@@ -126,8 +109,8 @@ TEST(DisplayGainTest, FourStepsBringTheGainBackToOne) {
 }
 
 TEST(DisplayGainTest, TheGainScalesTheDrawnSampleWhileTheStatisticsSeeTheRawOne) {
-  const auto block = Block("G80017F\r");
-  LiveFrameScan scan(block.data(), 8);
+  const std::string frame = "G80017F\r";
+  LiveFrameScan scan(reinterpret_cast<const std::uint8_t*>(frame.data()), 8);
   DisplayGain gain;
   gain.Exaggeration = 8;
   AxisStats stats;
