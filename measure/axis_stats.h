@@ -35,11 +35,12 @@ struct PublishedStats {
 
 // Adds one sample of three signed 8-bit values.
 inline void AccumulateStats(AxisStats& stats, const RawSample& sample) {
-  for (int axis = 0; axis < kAxisCount; ++axis) {
-    const std::int32_t value = sample[static_cast<std::size_t>(axis)];
-    auto& max = stats.Max[static_cast<std::size_t>(axis)];
-    auto& min = stats.Min[static_cast<std::size_t>(axis)];
-    stats.Sum[static_cast<std::size_t>(axis)] += value;
+  for (std::size_t axis = 0; axis < kAxisCount; ++axis) {
+    // The counts are signed: -128 must stay -128.
+    const std::int32_t value = sample[axis];  // NOLINT(bugprone-signed-char-misuse)
+    auto& max = stats.Max[axis];
+    auto& min = stats.Min[axis];
+    stats.Sum[axis] += value;
     max = value > max ? value : max;
     min = value < min ? value : min;
   }

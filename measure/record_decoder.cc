@@ -21,9 +21,10 @@ constexpr std::array<std::int16_t, 256> kRecordNibbles = MakeRecordNibbles();
 constexpr std::string_view kTextEnds("\r\n\0", 3);
 // Where a blank in the line (a field pushed aside by a wide one) becomes "0".
 constexpr int kZeroedPositions[] = {5, 8, 11, 14, 17, 20};
-constexpr int kSixteenthsPerSecondX100 = 625;
+// A sixteenth of a second is 6.25 hundredths.
+constexpr int kHundredthsPerSixteenthX100 = 625;
 
-std::int32_t RecordByte(const unsigned char* s, int k) {
+std::int32_t RecordByte(const unsigned char* s, std::size_t k) {
   return kRecordNibbles[s[2 * k]] * 16 + kRecordNibbles[s[2 * k + 1]];
 }
 
@@ -111,8 +112,8 @@ std::optional<DecodedRecord> DecodeRecord(std::string_view text, RecordYear& yea
   const std::int32_t second = (b2 % 4) * 16 + b3 / 16;
   const std::int32_t sixteenths = b3 % 16;
   // n x 6.25 rounded half up.
-  std::int32_t hundredths = sixteenths * kSixteenthsPerSecondX100 / 100 +
-                            (sixteenths * kSixteenthsPerSecondX100 % 100 >= 50 ? 1 : 0);
+  std::int32_t hundredths = sixteenths * kHundredthsPerSixteenthX100 / 100 +
+                            (sixteenths * kHundredthsPerSixteenthX100 % 100 >= 50 ? 1 : 0);
 
   if (month < year.prev_month) {
     year.year = static_cast<std::int32_t>(static_cast<std::uint32_t>(year.year) + 1u);

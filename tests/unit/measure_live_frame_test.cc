@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ struct ScanCase {
 std::vector<std::optional<RawSample>> Scan(const std::uint8_t* block, int size) {
   LiveFrameScan scan(block, size);
   std::vector<std::optional<RawSample>> slots;
+  slots.reserve(static_cast<std::size_t>(std::max(size / 8, 0)));
   for (int slot = 0; slot < size / 8; ++slot) slots.push_back(scan.NextFrame());
   EXPECT_EQ(scan.NextFrame(), std::nullopt);
   EXPECT_LE(scan.Position(), size);
