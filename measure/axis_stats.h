@@ -33,6 +33,13 @@ struct PublishedStats {
   std::int64_t Count = 0;
 };
 
+// The low 8 bits of a value as a signed count: what the statistics take from a
+// stored record's or a replayed line's values, which may lie beyond 8 bits.
+inline std::int8_t LowByte(std::int32_t value) {
+  const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) & 0xFFu);
+  return static_cast<std::int8_t>(low >= 128 ? low - 256 : low);
+}
+
 // Adds one sample of three signed 8-bit values.
 inline void AccumulateStats(AxisStats& stats, const RawSample& sample) {
   for (std::size_t axis = 0; axis < kAxisCount; ++axis) {

@@ -3,7 +3,9 @@
 #include <clocale>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "measure/axis_stats.h"
 
@@ -94,6 +96,13 @@ TEST(AxisStatsTest, TextsAreThoseOfPrintf) {
       ASSERT_EQ(StatsTexts(published, counts_per_g)[0], expected) << value << " " << counts_per_g;
     }
   }
+}
+
+TEST(AxisStatsTest, ValuesBeyondEightBitsCountAsTheirLowByte) {
+  const std::pair<std::int32_t, int> cases[] = {
+      {127, 127},  {-128, -128}, {200, -56},  {256, 0},
+      {-129, 127}, {3144, 72},   {-816, -48}, {std::numeric_limits<std::int32_t>::min(), 0}};
+  for (const auto& [value, low] : cases) EXPECT_EQ(LowByte(value), low) << value;
 }
 
 // Sets LC_NUMERIC for the test's lifetime and puts the previous one back.
