@@ -22,8 +22,9 @@ struct RecordYear {
 
 inline RecordYear StartRecordYear(std::int32_t year_base) { return RecordYear{year_base, 0}; }
 
-// One decoded record: the values it carries (signed bytes, as the chart draws
-// them) and its dated line
+// One decoded record: the values it carries, as the chart draws them (signed
+// bytes; characters that are no digit can give values beyond 8 bits, see
+// LowByte), and its dated line
 // "%04d/%02d/%02d %02d:%02d:%02d.%02d0,%04d,%04d,%04d,%03d.%c".
 struct DecodedRecord {
   std::int32_t X = 0;
