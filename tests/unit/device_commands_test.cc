@@ -194,6 +194,55 @@ TEST(DeviceCommandsTest, StopReturnsTheWindowToItsIdleLook) {
   EXPECT_FALSE(f.form.Button2.Visible());
 }
 
+// Live mode left without Stop: the port went away, or a download began.
+TEST(DeviceCommandsTest, LiveModeLeftByAnotherRoadEndsAsStopWouldEndIt) {
+  const auto check_ended = [](FormFixture& f) {
+    EXPECT_FALSE(f.form.TrackBar1.Visible());
+    EXPECT_TRUE(f.form.Button1.Visible());
+    EXPECT_FALSE(f.form.Button2.Visible());
+    EXPECT_EQ(f.form.Image3.Left(), f.form.sweep.StatusPicHome.x);
+    EXPECT_EQ(f.form.Image3.Top(), f.form.sweep.StatusPicHome.y);
+  };
+  {
+    SCOPED_TRACE("the port went away");
+    FormFixture f;
+    f.form.Button1Click();
+    f.form.TrackBar1.SetVisible(true);
+    f.form.Image3.SetLeft(90);
+    f.port.TakeSent();
+    // The loss is still reported, once, as the failure it is.
+    EXPECT_THROW(f.port.Vanish("COM33 went away"), PlatformError);
+    EXPECT_EQ(f.form.link.LinkState(), Idle);
+    EXPECT_EQ(f.port.Sent(), "");
+    check_ended(f);
+    // The instrument back, its report read: live mode starts again.
+    Choose(f.form.ComboBox1, "1min");
+    f.form.ComboBox1Change();
+    f.port.Arrive(testing::Report({"@I=A"}));
+    f.port.TakeSent();
+    f.form.Button1Click();
+    EXPECT_EQ(f.port.TakeSent(), "x");
+    f.form.Button2Click();
+    EXPECT_EQ(f.port.TakeSent(), " ");
+  }
+  {
+    SCOPED_TRACE("a download began");
+    FormFixture f;
+    f.form.Button1Click();
+    f.form.TrackBar1.SetVisible(true);
+    f.form.Label6Click();
+    EXPECT_EQ(f.form.link.LinkState(), DownloadHeader);
+    check_ended(f);
+  }
+  {
+    SCOPED_TRACE("a port lost outside live mode changes nothing of it");
+    FormFixture f;
+    f.form.Label6Click();
+    EXPECT_THROW(f.port.Vanish("COM33 went away"), PlatformError);
+    EXPECT_EQ(f.form.link.LinkState(), DownloadHeader);
+  }
+}
+
 TEST(DeviceCommandsTest, DownloadStartsTheLogWithItsScaleLine) {
   FormFixture f;
   f.form.LogLines.Add("old line");
