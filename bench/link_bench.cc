@@ -17,14 +17,16 @@ constexpr int kLineBytesPerSecond = 3840;
 
 std::string SimulatedReport() { return sim::ParameterReport(sim::InstrumentSettings{}); }
 
-// A report asked for and received in events of 64 bytes, parsed once at its end.
+// A report asked for (by a new logging interval) and received in events of 64 bytes, parsed once at
+// its end.
 void BM_ReportInChunks(benchmark::State& state) {
   const std::string report = SimulatedReport();
   FormFixture f;
   for (auto _ : state) {
-    f.form.SendReportRequest();
+    f.form.ComboBox1.SetText("1min");
+    f.form.ComboBox1Change();
     for (std::size_t at = 0; at < report.size(); at += 64) f.port.Arrive(report.substr(at, 64));
-    benchmark::DoNotOptimize(f.form.report.CountsPerG);
+    benchmark::DoNotOptimize(f.form.link.Values().CountsPerG);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * report.size()));
 }

@@ -15,18 +15,18 @@ int WholeUnitBytes(int count, int unit_bytes) {
   return units * unit_bytes;
 }
 
-int TakeWholeUnits(SerialPort& port, LinkStatus& link, int count, int unit_bytes) {
+int TakeWholeUnits(SerialPort& port, ReceiveBuffer& rx, int count, int unit_bytes) {
   const int taken = WholeUnitBytes(count, unit_bytes);
-  port.GetBlock(link.RxBuffer.data(), taken);
-  link.RxBuffer[static_cast<size_t>(taken)] = 0;
-  link.RxFill = 0;
+  port.GetBlock(rx.RxBuffer.data(), taken);
+  rx.RxBuffer[static_cast<size_t>(taken)] = 0;
+  rx.RxFill = 0;
   return taken;
 }
 
-void TakeIntoBuffer(SerialPort& port, LinkStatus& link, int count) {
+void TakeIntoBuffer(SerialPort& port, ReceiveBuffer& rx, int count) {
   if (count <= 0) return;
   const int kept = std::min(count, kRxBufferSize);
-  port.GetBlock(link.RxBuffer.data(), kept);
+  port.GetBlock(rx.RxBuffer.data(), kept);
   std::array<std::uint8_t, kDiscardChunk> scratch;
   for (int left = count - kept; left > 0;) {
     const int n = std::min(left, kDiscardChunk);
@@ -35,9 +35,9 @@ void TakeIntoBuffer(SerialPort& port, LinkStatus& link, int count) {
   }
 }
 
-void ClearRxBuffer(LinkStatus& link) {
-  link.RxBuffer.fill(0);
-  link.RxFill = 0;
+void ClearRxBuffer(ReceiveBuffer& rx) {
+  rx.RxBuffer.fill(0);
+  rx.RxFill = 0;
 }
 
 }  // namespace varo

@@ -18,13 +18,13 @@ int WholeUnitBytes(int count, int unit_bytes);
 // Takes the whole units of the count waiting (bounded by WholeUnitBytes) into
 // RxBuffer from index 0, writes a 0 byte behind them and sets RxFill to 0.
 // Returns the number of bytes taken; the rest stays queued.
-int TakeWholeUnits(SerialPort& port, LinkStatus& link, int count, int unit_bytes);
+int TakeWholeUnits(SerialPort& port, ReceiveBuffer& rx, int count, int unit_bytes);
 
 // Takes count waiting bytes; RxBuffer keeps the first of them from index 0, as
 // many as fit, and the rest are discarded.
-void TakeIntoBuffer(SerialPort& port, LinkStatus& link, int count);
+void TakeIntoBuffer(SerialPort& port, ReceiveBuffer& rx, int count);
 
 // Sets all of RxBuffer to 0 and RxFill to 0.
-void ClearRxBuffer(LinkStatus& link);
+void ClearRxBuffer(ReceiveBuffer& rx);
 
 }  // namespace varo

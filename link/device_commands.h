@@ -12,20 +12,32 @@ constexpr char kLiveStartCommand[] = "x";
 constexpr char kLiveStopCommand[] = " ";
 constexpr char kDownloadCommand[] = "D";
 
-// "j", the code of the logging interval named name, "p"; nothing when no
-// interval has that name.
-std::optional<std::string> LoggingCommand(const std::string& name);
-// "i", the first sampling code named name as one hexadecimal digit, "p";
-// nothing when no sampling has that name.
-std::optional<std::string> SamplingCommand(const std::string& name);
-// "N", the ID with at least two digits, "p".
-std::string IdCommand(std::int32_t id);
-// "d", the detection level with at least two digits, "p".
-std::string DetectLevelCommand(std::int32_t level);
+// A setting the user picks by name from a list. Its command is the letter, the
+// code of the first entry with that name, and "p".
+struct SettingChoice {
+  char letter;
+  const char* const* names;
+  const char* codes;  // one code character per name
+  int count;
+};
+extern const SettingChoice kLoggingChoice;   // "j": the logging interval
+extern const SettingChoice kSamplingChoice;  // "i": the sampling
+
+// A number the user types into a query. Its command is the letter, the number
+// with at least two digits, and "p".
+struct NumberSetting {
+  char letter;
+  const char* caption;
+  const char* prompt;
+  const char* preset;  // what the query shows first, not the current value
+};
+extern const NumberSetting kIdSetting;      // "N": the instrument's ID
+extern const NumberSetting kDetectSetting;  // "d": the detection level
+
+// The command for the entry named name; nothing when no entry has that name.
+std::optional<std::string> SettingCommand(const SettingChoice& choice, const std::string& name);
+std::string NumberCommand(const NumberSetting& setting, std::int32_t number);
 // "s", the date, a space, the time, "t".
 std::string ClockCommand(const std::string& date_text, const std::string& time_text);
-
-// The first line of a downloaded log: the 1 G scale it was recorded with.
-std::string DownloadScaleLine(std::int32_t counts_per_g);
 
 }  // namespace varo

@@ -5,8 +5,9 @@
 
 namespace varo {
 
-// Which kind of answer the last command asked the instrument for.
-enum LinkStateValue : std::int32_t {
+// What the link expects from the instrument: the kind of answer the last
+// command asked for. LinkState holds one of these.
+enum LinkMode : std::int32_t {
   Idle = 0,
   ReportWait = 1,
   LiveStream = 2,
@@ -18,12 +19,11 @@ enum LinkStateValue : std::int32_t {
 constexpr int kRxBufferSize = 2048;
 using RxBytes = std::array<std::uint8_t, kRxBufferSize>;
 
-// The link's program-wide state: shared by every exchange with the instrument.
-struct LinkStatus {
-  std::int32_t LinkState = Idle;
+// The one receive buffer every exchange shares, and its fill count (in
+// ReportWait) or scan position.
+struct ReceiveBuffer {
   RxBytes RxBuffer{};
   std::int32_t RxFill = 0;
-  std::int32_t CloseTicks = 0;
 };
 
 }  // namespace varo

@@ -11,10 +11,10 @@ namespace varo {
 // A report that would grow past the buffer first drops what lies before its
 // first "@", then, if it still does not fit, its oldest bytes: the newest
 // bytes, where the report's end lies, are always kept.
-void AppendReportBytes(SerialPort& port, LinkStatus& link, int count);
+void AppendReportBytes(SerialPort& port, ReceiveBuffer& rx, int count);
 
 // Whether the last byte gathered is the report's closing "#".
-bool ReportEndsHere(const LinkStatus& link);
+bool ReportEndsHere(const ReceiveBuffer& rx);
 
 // A complete report made ready for parsing: carriage returns became spaces
 // and, after the shown text was taken, line feeds became 0 bytes. Only the
@@ -25,6 +25,6 @@ struct CompleteReport {
   int end = 0;         // RxFill
   std::string shown_text;
 };
-CompleteReport PrepareReport(LinkStatus& link);
+CompleteReport PrepareReport(ReceiveBuffer& rx);
 
 }  // namespace varo

@@ -1,12 +1,12 @@
 #include "platform/port_announcement.h"
 
 #include <dirent.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,7 +125,10 @@ std::vector<PortAnnouncement> ReadAnnouncements(const std::string& directory) {
   std::sort(names.begin(), names.end());
   std::vector<PortAnnouncement> live;
   for (const std::string& name : names) {
-    std::ifstream in(directory + "/" + name);
+    std::string path = directory;
+    path += "/";
+    path += name;
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     std::optional<PortAnnouncement> a = PortAnnouncement::Parse(text.str());
@@ -139,7 +142,7 @@ std::string WriteAnnouncement(const std::string& directory, const std::string& n
   if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
     throw PlatformError("Cannot create folder \"" + directory + "\". " + std::strerror(errno));
   }
-  const std::string path = directory + "/" + name + kSuffix;
+  std::string path = directory + "/" + name + kSuffix;
   const std::string temp = path + ".tmp";
   {
     std::ofstream out(temp, std::ios::trunc);

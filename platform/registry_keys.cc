@@ -5,8 +5,8 @@
 namespace varo {
 
 namespace {
-constexpr char kDeviceEnumRoot[] = "SYSTEM\\CurrentControlSet\\Enum\\";
-constexpr char kDeviceParameters[] = "\\0000\\Device Parameters";
+constexpr char kDeviceEnumRoot[] = R"(SYSTEM\CurrentControlSet\Enum\)";
+constexpr char kDeviceParameters[] = R"(\0000\Device Parameters)";
 }  // namespace
 
 std::string FtdiDeviceKey(const std::string& vendor_id, const std::string& product_id,

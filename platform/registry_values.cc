@@ -56,13 +56,13 @@ int RegistryValues::ReadBinaryData(const std::string& name, std::uint8_t* buffer
   if (!value->binary || size < 0 || value->data.size() > static_cast<size_t>(size)) {
     throw InvalidType(name);
   }
-  std::memcpy(buffer, value->data.data(), value->data.size());
+  std::copy(value->data.begin(), value->data.end(), buffer);
   return static_cast<int>(value->data.size());
 }
 
 std::string RegistryValues::ReadString(const std::string& name) const {
   const Value* value = Find(name);
-  if (!value) return std::string();
+  if (!value) return {};
   if (value->binary) throw InvalidType(name);
   return value->data;
 }

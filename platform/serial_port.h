@@ -16,6 +16,12 @@ class SerialPort {
  public:
   // Called on the user-interface thread with the number of bytes waiting.
   using TriggerAvail = std::function<void(int count)>;
+  // Called when the line went away by itself (an adapter pulled out, a
+  // Bluetooth link dropped); the port is closed by then.
+  using PortLost = std::function<void(const std::string& message)>;
+  // How the port's events reach the program: a shell runs each one inside its
+  // error policy. Without a gate they are called directly.
+  using EventGate = std::function<void(const std::function<void()>& event)>;
 
   virtual ~SerialPort() = default;
 
@@ -41,6 +47,8 @@ class SerialPort {
   virtual std::uint8_t GetChar() = 0;
 
   void SetOnTriggerAvail(TriggerAvail handler) { on_trigger_avail_ = std::move(handler); }
+  void SetOnPortLost(PortLost handler) { on_port_lost_ = std::move(handler); }
+  void SetEventGate(EventGate gate) { gate_ = std::move(gate); }
 
   // Called by a data-available handler that left bytes queued which the link
   // can use at once: the event is raised again, with the count then waiting,
@@ -50,19 +58,35 @@ class SerialPort {
 
  protected:
   // Raises the data-available event, and again for as long as the handler
-  // asks for it while bytes wait.
+  // asks for it while bytes wait: each raising is an event of its own.
   void RaiseTriggerAvail(int count) {
     while (on_trigger_avail_ && count > 0) {
       raise_again_ = false;
-      on_trigger_avail_(count);
+      Deliver([this, count] { on_trigger_avail_(count); });
       if (!raise_again_) return;
       raise_again_ = false;
       count = InBuffUsed();
     }
   }
+  // False when nobody listens for the loss.
+  bool RaisePortLost(const std::string& message) {
+    if (!on_port_lost_) return false;
+    Deliver([this, &message] { on_port_lost_(message); });
+    return true;
+  }
 
  private:
+  void Deliver(const std::function<void()>& event) {
+    if (gate_) {
+      gate_(event);
+    } else {
+      event();
+    }
+  }
+
   TriggerAvail on_trigger_avail_;
+  PortLost on_port_lost_;
+  EventGate gate_;
   bool raise_again_ = false;
 };
 

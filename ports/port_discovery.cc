@@ -34,7 +34,7 @@ PortDiscovery::PortDiscovery(PortSelection& ports, const DiscoveryControls& cont
                              RegistryReader& bluetooth_registry,
                              std::function<void()> request_report)
     : ports_(ports),
-      c_(controls),
+      controls_(controls),
       port_(port),
       port_registry_(port_registry),
       bluetooth_registry_(bluetooth_registry),
@@ -44,39 +44,39 @@ void PortDiscovery::Tick() {
   if (ports_.ManualPortMode) return;
   port_registry_.SetRootKey(RootKey::kLocalMachine);
   bluetooth_registry_.SetRootKey(RootKey::kLocalMachine);
-  c_.ListBox3.Clear();
-  c_.ComboBox5.Clear();
+  controls_.ListBox3.Clear();
+  controls_.ComboBox5.Clear();
 
   // Read once per run: devices paired later show as bare port names.
-  if (c_.ListBox4.Items().empty()) ReadBluetoothKeys();
+  if (controls_.ListBox4.Items().empty()) ReadBluetoothKeys();
 
   port_registry_.OpenKeyReadOnly(kSerialCommKey);  // a missing map lists nothing
-  c_.ListBox1.SetItems(port_registry_.GetValueNames());
+  controls_.ListBox1.SetItems(port_registry_.GetValueNames());
   std::vector<std::string> vcp_names;
-  const std::vector<std::string> names = c_.ListBox1.Items();
+  const std::vector<std::string> names = controls_.ListBox1.Items();
   for (const std::string& name : names) {
     if (Contains(name, kBluetoothEntryMark)) {
-      c_.Image4.SetVisible(true);
-      c_.Edit7.SetText(port_registry_.ReadString(name));
-      c_.ListBox3.Add(c_.Edit7.Text());
+      controls_.Image4.SetVisible(true);
+      controls_.Edit7.SetText(port_registry_.ReadString(name));
+      controls_.ListBox3.Add(controls_.Edit7.Text());
       AppendAddress();
-      c_.ComboBox5.AddItem(c_.Edit7.Text());
+      controls_.ComboBox5.AddItem(controls_.Edit7.Text());
     }
     if (Contains(name, kVcpEntryMark)) vcp_names.push_back(name);
   }
   const bool found = !vcp_names.empty() && FindAdapter(vcp_names);
 
   const std::int32_t previous = ports_.SelectedPort;
-  ports_.FixedPort = LeadingNumber(c_.Edit6.Text());
+  ports_.FixedPort = LeadingNumber(controls_.Edit6.Text());
   if (ports_.FixedPort != 0) {
     ports_.SelectedPort = ports_.FixedPort;
     Select(ports_.SelectedPort);
   } else if (found) {
-    ports_.SelectedPort = ParsePortNumber(c_.Edit2.Text());
+    ports_.SelectedPort = ParsePortNumber(controls_.Edit2.Text());
     Select(ports_.SelectedPort);
   } else {
-    c_.Edit2.SetText(std::string());
-    c_.Edit3.SetText(std::string());
+    controls_.Edit2.SetText(std::string());
+    controls_.Edit3.SetText(std::string());
     ports_.SelectedPort = kNoPort;
   }
   // A lost port is only shown as lost: it stays open on its number.
@@ -96,9 +96,9 @@ void PortDiscovery::ReadBluetoothKeys() {
       // A key without an address shows zero bytes, never another device's.
       std::array<std::uint8_t, kBdAddressSize> address{};
       bluetooth_registry_.ReadBinaryData(kBdAddressValue, address.data(), kBdAddressSize);
-      c_.ListBox4.Add(AddressText(address));
-      c_.Edit7.SetText(bluetooth_registry_.ReadString(kPortNameValue));
-      c_.ListBox4.Add(c_.Edit7.Text());
+      controls_.ListBox4.Add(AddressText(address));
+      controls_.Edit7.SetText(bluetooth_registry_.ReadString(kPortNameValue));
+      controls_.ListBox4.Add(controls_.Edit7.Text());
     }
     bluetooth_registry_.CloseKey();
   }
@@ -106,27 +106,27 @@ void PortDiscovery::ReadBluetoothKeys() {
 
 void PortDiscovery::AppendAddress() {
   // ListBox4 holds pairs: an address text, then its port name.
-  const std::vector<std::string>& devices = c_.ListBox4.Items();
+  const std::vector<std::string>& devices = controls_.ListBox4.Items();
   for (size_t i = 1; i < devices.size(); i += 2) {
-    if (devices[i] == c_.Edit7.Text()) {
-      c_.Edit7.SetText(c_.Edit7.Text() + kAddressSeparator + devices[i - 1]);
+    if (devices[i] == controls_.Edit7.Text()) {
+      controls_.Edit7.SetText(controls_.Edit7.Text() + kAddressSeparator + devices[i - 1]);
     }
   }
 }
 
 bool PortDiscovery::FindAdapter(const std::vector<std::string>& vcp_names) {
-  c_.ListBox2.Clear();
-  for (const std::string& name : vcp_names) c_.ListBox2.Add(port_registry_.ReadString(name));
+  controls_.ListBox2.Clear();
+  for (const std::string& name : vcp_names) controls_.ListBox2.Add(port_registry_.ReadString(name));
   port_registry_.CloseKey();
   bluetooth_registry_.CloseKey();
   bool found = false;
   if (port_registry_.OpenKeyReadOnly(
           FtdiDeviceKey(kAdapterVendorId, kAdapterProductId, kAdapterSerial, kAdapterInterface))) {
-    c_.Edit1.SetText(port_registry_.ReadString(kPortNameValue));
-    for (const std::string& listed : c_.ListBox2.Items()) {
-      if (listed == c_.Edit1.Text()) {
+    controls_.Edit1.SetText(port_registry_.ReadString(kPortNameValue));
+    for (const std::string& listed : controls_.ListBox2.Items()) {
+      if (listed == controls_.Edit1.Text()) {
         found = true;
-        c_.Edit2.SetText(c_.Edit1.Text());
+        controls_.Edit2.SetText(controls_.Edit1.Text());
       }
     }
   }
@@ -134,16 +134,16 @@ bool PortDiscovery::FindAdapter(const std::vector<std::string>& vcp_names) {
 }
 
 void PortDiscovery::ChooseByHand() {
-  if (!c_.ComboBox5.Visible()) {
+  if (!controls_.ComboBox5.Visible()) {
     // The first click only opens the list; the ticks end here.
-    c_.ComboBox5.SetVisible(true);
-    c_.Edit7.SetText(std::string());
+    controls_.ComboBox5.SetVisible(true);
+    controls_.Edit7.SetText(std::string());
     ports_.ManualPortMode = true;
     return;
   }
   port_.SetOpen(false);
-  c_.Edit7.SetText(c_.ComboBox5.Text());
-  const std::int32_t n = ParsePortNumber(c_.Edit7.Text());
+  controls_.Edit7.SetText(controls_.ComboBox5.Text());
+  const std::int32_t n = ParsePortNumber(controls_.Edit7.Text());
   ports_.FixedPort = n;
   ports_.SelectedPort = n;
   Select(n);
@@ -158,12 +158,12 @@ void PortDiscovery::Select(std::int32_t n) {
   // The number goes to the port unchanged: one outside the port table's range
   // names no port, so its opening fails instead of landing on another port.
   port_.SetComNumber(n);
-  c_.Edit3.SetText(std::to_string(n));
+  controls_.Edit3.SetText(std::to_string(n));
 }
 
 void PortDiscovery::ShowPlugOut() {
-  c_.Image2.SetVisible(true);
-  c_.Image3.SetVisible(false);
+  controls_.Image2.SetVisible(true);
+  controls_.Image3.SetVisible(false);
 }
 
 }  // namespace varo

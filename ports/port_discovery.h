@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/controls.h"
+#include "platform/port_selection.h"
 #include "platform/registry_keys.h"
 #include "platform/registry_reader.h"
 #include "platform/serial_port.h"
-#include "ports/port_selection.h"
 
 namespace varo {
 
@@ -71,7 +71,7 @@ class PortDiscovery {
   void ShowPlugOut();
 
   PortSelection& ports_;
-  DiscoveryControls c_;
+  DiscoveryControls controls_;
   SerialPort& port_;
   RegistryReader& port_registry_;
   RegistryReader& bluetooth_registry_;

@@ -1,7 +1,9 @@
 #include "qt/control_widgets.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 
 namespace varo {
 
@@ -46,6 +48,22 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
 QImage ImageOf(const Canvas& canvas) {
   return QImage(reinterpret_cast<const uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(),
                 canvas.Width() * 4, QImage::Format_RGB32);
+}
+
+LeanComboStyle::LeanComboStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+QRect LeanComboStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                     SubControl part, const QWidget* widget) const {
+  if (control == CC_ComboBox && (part == SC_ComboBoxArrow || part == SC_ComboBoxEditField)) {
+    const QRect box = option->rect;
+    const QRect rect =
+        part == SC_ComboBoxArrow
+            ? QRect(box.right() + 1 - kArrowWidth, box.top(), kArrowWidth, box.height())
+            : QRect(box.left() + kFrame, box.top() + kFrame, box.width() - kArrowWidth - 2 * kFrame,
+                    box.height() - 2 * kFrame);
+    return visualRect(option->direction, box, rect);
+  }
+  return QProxyStyle::subControlRect(control, option, part, widget);
 }
 
 }  // namespace varo

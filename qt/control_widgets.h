@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QWidget>
 
 #include "platform/canvas.h"
@@ -53,6 +54,20 @@ class PictureView : public QWidget {
  private:
   QImage picture_;
   const Canvas* canvas_ = nullptr;
+};
+
+// The window's style with the frame and drop-down arrow of a combo box cut to
+// what its small designed size can spare, so that its texts read whole.
+class LeanComboStyle : public QProxyStyle {
+ public:
+  static constexpr int kFrame = 1;
+  static constexpr int kArrowWidth = 10;
+
+  // Built on the application's style, which must be set by then.
+  LeanComboStyle();
+
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override;
 };
 
 // The pixels of a canvas as an image, without copying; valid until the canvas

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "platform/control_table.h"
+#include "platform/control_spec.h"
 
 namespace varo {
 

@@ -40,8 +40,13 @@ int main(int argc, char** argv) {
     if (command_line.port) program.FixPort(*command_line.port);
     return QApplication::exec();
   } catch (const std::exception& error) {
-    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
-                          QString::fromLocal8Bit(error.what()));
+    std::fprintf(stderr, "varo-chart: %s\n", error.what());
+    // Without a screen nobody could close the box.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+      QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                            QString::fromLocal8Bit(error.what()));
+    }
   }
+  // Start-up failed: the message has been shown.
   return 1;
 }

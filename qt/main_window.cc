@@ -1,5 +1,6 @@
 #include "qt/main_window.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -55,6 +56,16 @@ bool IsWindowed(ControlKind kind) {
   return kind != ControlKind::kLabel && kind != ControlKind::kImage;
 }
 
+// Panels keep their place in the tab order but, like labels, are no stop.
+bool TakesFocus(const ControlSpec& layout) {
+  return IsWindowed(layout.kind) && layout.kind != ControlKind::kPanel && layout.tab_order >= 0;
+}
+
+// Shows a combo box's text from its first character.
+void ShowFromStart(QComboBox& combo) {
+  if (combo.lineEdit() != nullptr) combo.lineEdit()->setCursorPosition(0);
+}
+
 void SetColour(QWidget& widget, QPalette::ColorRole role, Color color) {
   QPalette palette = widget.palette();
   palette.setColor(role, ToQColor(color));
@@ -90,9 +101,10 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
           [this] { RunEvent([this] { form_.Timer1Timer(); }, EventSource::kTimer1); });
   connect(&timer2_, &QTimer::timeout, this,
           [this] { RunEvent([this] { form_.Timer2Timer(); }, EventSource::kTimer2); });
-  port.SetOnTriggerAvail([this](int count) {
-    RunEvent([this, count] { form_.ApdComPort1TriggerAvail(count); }, EventSource::kSerial);
-  });
+  // The window owns the port's events; the shell only runs each one inside
+  // its error policy.
+  port.SetEventGate(
+      [this](const std::function<void()>& event) { RunEvent(event, EventSource::kSerial); });
   SyncControls();
 }
 
@@ -144,6 +156,8 @@ QWidget* MainWindow::CreateWidget(const ControlSpec& layout, QWidget* parent) {
       memo->setLineWrapMode(QPlainTextEdit::NoWrap);
       memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      // Tab moves on through the window, as it does from every other control.
+      memo->setTabChangesFocus(true);
       widget = memo;
       break;
     }
@@ -159,6 +173,9 @@ QWidget* MainWindow::CreateWidget(const ControlSpec& layout, QWidget* parent) {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
+      // The user's typing is the text, key by key: nothing is completed.
+      combo->setCompleter(nullptr);
+      combo->setStyle(&lean_combo_style_);
       widget = combo;
       break;
     }
@@ -171,8 +188,7 @@ QWidget* MainWindow::CreateWidget(const ControlSpec& layout, QWidget* parent) {
     SetColour(*widget, QPalette::Window, layout.background);
     widget->setAutoFillBackground(true);
   }
-  widget->setFocusPolicy(IsWindowed(layout.kind) && layout.tab_order >= 0 ? Qt::StrongFocus
-                                                                          : Qt::NoFocus);
+  widget->setFocusPolicy(TakesFocus(layout) ? Qt::StrongFocus : Qt::NoFocus);
   return widget;
 }
 
@@ -196,6 +212,8 @@ void MainWindow::BindEvent(Binding& binding) {
       b.synced = b.control->Version();
       run();
     });
+    // A chosen item is shown from its start, like a text the program sets.
+    connect(combo, &QComboBox::activated, this, [combo] { ShowFromStart(*combo); });
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
       Binding& b = bindings_[index];
@@ -319,9 +337,14 @@ void MainWindow::SyncWidget(Binding& binding) {
       combo->clear();
       combo->addItems(items);
       combo->setCurrentIndex(-1);
+      // The drop-down list is wide enough for its longest item.
+      combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) +
+                                     2 * combo->view()->frameWidth());
     }
     const QString text = ToQString(box.Text());
     if (combo->currentText() != text) combo->setEditText(text);
+    // Where the user is typing, the cursor stays where they type.
+    if (!combo->hasFocus()) ShowFromStart(*combo);
   } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
     const QStringList items = ToQStringList(static_cast<const ListBox&>(control).Items());
     if (ItemsOf(*list) != items) {

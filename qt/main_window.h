@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/control_table.h"
 #include "platform/controls.h"
 #include "platform/serial_port.h"
+#include "qt/control_widgets.h"
 #include "qt/error_boxes.h"
+#include "window/control_table.h"
 #include "window/tform1.h"
 
 namespace varo {
@@ -66,6 +67,7 @@ class MainWindow : public QWidget {
 
   TForm1& form_;
   ErrorBoxes& errors_;
+  LeanComboStyle lean_combo_style_;
   std::vector<Binding> bindings_;
   std::map<std::string, std::size_t> by_name_;
   QTimer timer1_;

@@ -7,7 +7,9 @@
 #include <QSerialPortInfo>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <exception>
 
 #include "platform/platform_error.h"
@@ -158,15 +160,33 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
   // counts as closed at once; the close itself waits until the port's own
   // notification has returned.
   lost_ = true;
-  const std::string message = PortText() + ": the connection to the port was lost (" +
-                              serial_.errorString().toStdString() + ")";
+  const std::string message = LossMessage(serial_.errorString().toStdString());
   QMetaObject::invokeMethod(
       &serial_,
       [this, message] {
         if (lost_) CloseNow();
-        if (reporter_) reporter_(message);
+        try {
+          if (!RaisePortLost(message) && reporter_) reporter_(message);
+        } catch (const std::exception& e) {
+          ReportLater(e.what());
+        }
       },
       Qt::QueuedConnection);
+}
+
+// A device that went away shows as one of a few system errors, or as the
+// stale error of an earlier call, that change from run to run for the same
+// unplugging; only another reason says more than the message does.
+std::string QtSerialPort::LossMessage(const std::string& reason) const {
+  std::string message = "The instrument's port " + PortText() +
+                        " went away: its adapter was unplugged or its connection dropped.";
+  static const int kGoneErrors[] = {EIO, ENXIO, ENODEV, ENOENT, EBADF, ENOTTY, EAGAIN, EINTR};
+  bool telling = !reason.empty() && reason != "Unknown error";
+  for (int gone : kGoneErrors) {
+    if (reason == std::strerror(gone)) telling = false;
+  }
+  if (telling) message += " (" + reason + ")";
+  return message;
 }
 
 void QtSerialPort::ReportLater(const std::string& message) {

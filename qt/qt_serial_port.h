@@ -17,8 +17,9 @@ class QtSerialPort : public SerialPort {
  public:
   // Returns the device path the user chose; nothing when cancelled.
   using PortChooser = std::function<std::optional<std::string>()>;
-  // Receives failures that happen outside any call of the program: the line
-  // going away, or an error raised by the data-available handler.
+  // Receives failures that happen outside any call of the program when no
+  // event gate takes them: an error raised by an event handler, or the line
+  // going away while nobody listens for that.
   using ErrorReporter = std::function<void(const std::string& message)>;
 
   explicit QtSerialPort(PortTable& port_table, PortChooser chooser = ChooseSystemPort);
@@ -47,6 +48,9 @@ class QtSerialPort : public SerialPort {
   // Reports after the running event has ended, so that an error box never
   // opens inside the port's own notification.
   void ReportLater(const std::string& message);
+  // What a user reads when the line went away, with the system's reason
+  // only where it tells more than that.
+  std::string LossMessage(const std::string& reason) const;
   // "COM129 (/dev/pts/3)"
   std::string PortText() const;
   std::string OpenFailure() const;

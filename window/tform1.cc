@@ -2,8 +2,8 @@
 
 #include "chart/chart_outline.h"
 #include "link/code_tables.h"
-#include "platform/control_table.h"
 #include "recording/save_intervals.h"
+#include "window/control_table.h"
 
 namespace varo {
 
@@ -12,11 +12,23 @@ const char kVersionText[] = "REV-2.00  varo-chart, the VARO data logger's real-t
 namespace {
 constexpr char kRecorderTitle[] = "VARO REAL_TIME Recorder ";
 constexpr int kDemoInterval = 5;
+constexpr int kNudgePixels = 5;
 }  // namespace
 
 TForm1::TForm1(const FormServices& services)
-    : VersionText(kVersionText), services_(services), form_canvas_(0, 0, kWindowBackground) {
+    : link(services.port, ports, Timer2, *this),
+      VersionText(kVersionText),
+      services_(services),
+      form_canvas_(0, 0, kWindowBackground),
+      discovery_(ports,
+                 DiscoveryControls{ListBox1, ListBox2, ListBox3, ListBox4, Edit1, Edit2, Edit3,
+                                   Edit6, Edit7, ComboBox5, Image2, Image3, Image4},
+                 services.port, services.port_registry, services.bluetooth_registry,
+                 [this] { SendReportRequest(); }) {
+  // The one owner of the port's data-available event; a shell decides only
+  // how the event reaches it (SerialPort::SetEventGate).
   services_.port.SetOnTriggerAvail([this](int count) { ApdComPort1TriggerAvail(count); });
+  services_.port.SetOnPortLost([this](const std::string& message) { PortWentAway(message); });
 }
 
 void TForm1::FormCreate() {
@@ -28,8 +40,8 @@ void TForm1::FormCreate() {
   Timer2.SetInterval(kDemoInterval);
   sweep.SweepDivisor = 1;
   sweep.SweepTick = 0;
-  report.CountsPerG = 50;
-  report.SubGridCounts = 0;
+  link.Values().CountsPerG = 50;
+  link.Values().SubGridCounts = 0;
   sweep.DemoPhase = 0;
   sweep.SweepStep = 1;
 
@@ -48,7 +60,7 @@ void TForm1::FormCreate() {
   DrawChartOutline(ChartCanvas, sweep.ChartWidth, sweep.ChartHeight);
 }
 
-void TForm1::FormClose() { services_.port.SetOpen(false); }
+void TForm1::FormClose() { link.ClosePort(); }
 
 void TForm1::Button4Click() { Form.RequestClose(); }
 
@@ -74,8 +86,8 @@ void TForm1::Button7Click() {
   Form.SetBounds(Form.Left(), Form.Top(), Form.Width(), height);
 }
 
-void TForm1::Label10Click() { Form.SetTop(Form.Top() + 5); }
+void TForm1::Label10Click() { Form.SetTop(Form.Top() + kNudgePixels); }
 
-void TForm1::Label9Click() { Form.SetTop(Form.Top() - 5); }
+void TForm1::Label9Click() { Form.SetTop(Form.Top() - kNudgePixels); }
 
 }  // namespace varo

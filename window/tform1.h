@@ -4,20 +4,18 @@
 #include <string>
 
 #include "chart/sweep_state.h"
-#include "link/link_state.h"
-#include "link/receive_dispatch.h"
-#include "link/report_values.h"
+#include "link/link.h"
 #include "measure/axis_stats.h"
-#include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/port_selection.h"
 #include "platform/registry_reader.h"
 #include "platform/serial_port.h"
 #include "platform/string_list.h"
-#include "platform/window_controls.h"
 #include "ports/port_discovery.h"
-#include "ports/port_selection.h"
+#include "recording/log_format.h"
 #include "recording/recorder_state.h"
+#include "window/window_controls.h"
 
 namespace varo {
 
@@ -32,9 +30,10 @@ struct FormServices {
 
 extern const char kVersionText[];
 
-// The main window: its controls, the program-wide state of a run, and every
-// event handler. A test makes a fresh one per case.
-class TForm1 : public WindowControls {
+// The main window: its controls, the subsystems that hold the state of a run,
+// and the event handlers, each a short sequence of subsystem calls. A test
+// makes a fresh one per case.
+class TForm1 : public WindowControls, private LinkEvents {
  public:
   explicit TForm1(const FormServices& services);
 
@@ -81,29 +80,13 @@ class TForm1 : public WindowControls {
   void ComboBox5Change();
   void Button9Click();
 
-  // Asks the instrument for its parameter report on the selected port: clears
-  // Memo1, opens the port, sends "mp" and waits for the report.
-  void SendReportRequest();
-
-  // The live frames and the stored records of one data-available event.
-  void ProcessLiveBlock(int count);
-  void ProcessDownloadBlock(int count);
-
-  // The chart's and the recorder's parts of the live start, Stop and the
-  // download start, and Timer2's other use.
-  void StartLiveRecording();
-  void ResetChartForLive();
-  void StopLiveRecording();
-  void ResetChartForDownload();
-  void RunIdleDemonstration();
-
   // The window's own painting surface, Form's size after FormPaint.
   const Canvas& FormCanvas() const { return form_canvas_; }
 
-  // Program-wide state of the run.
-  LinkStatus link;
-  ReportValues report;
+  // The state of the run, by subsystem.
   PortSelection ports;
+  // The protocol with the instrument; it tells the window what happened.
+  Link link;
   SweepState sweep;
   AxisStats stats;
   std::int32_t Exaggeration = 1;
@@ -114,24 +97,34 @@ class TForm1 : public WindowControls {
   std::int32_t ExpandClicks = 0;
 
  private:
+  // What the link reports while an exchange runs.
+  void ReportArriving() override;
+  void ReportComplete(const std::string& shown_text, const ReportTexts& texts) override;
+  void ProcessLiveBlock(const std::uint8_t* block, int size) override;
+  void ProcessDownloadBlock(const std::uint8_t* block, int size) override;
+  void DownloadEnded() override;
+
+  // The port went away by itself; the loss is reported as a failure.
+  void PortWentAway(const std::string& message);
+  // Live mode has ended: the controls of live mode go, the recording ends.
+  void ShowLiveEnded();
+  // Clears Memo1 and asks the selected port for the instrument's report.
+  void SendReportRequest();
+  // The query of a number setting, then its command.
+  void AskAndSend(const NumberSetting& setting);
+
+  // The chart's and the recorder's parts of the live start, Stop and the
+  // download start, and Timer2's other use.
+  void StartLiveRecording();
+  void ResetChartForLive();
+  void StopLiveRecording();
+  void ResetChartForDownload();
+  void RunIdleDemonstration();
+
   FormServices services_;
   Canvas form_canvas_;
   // The port search: works in the diagnostic area, asks a found port for its report.
-  PortDiscovery discovery_{
-      ports,
-      DiscoveryControls{ListBox1, ListBox2, ListBox3, ListBox4, Edit1, Edit2, Edit3, Edit6, Edit7,
-                        ComboBox5, Image2, Image3, Image4},
-      services_.port,
-      services_.port_registry,
-      services_.bluetooth_registry,
-      [this] { SendReportRequest(); }};
-  ReceiveDispatch receive_{link,
-                           report,
-                           ports,
-                           services_.port,
-                           *this,
-                           {[this](int count) { ProcessLiveBlock(count); },
-                            [this](int count) { ProcessDownloadBlock(count); }}};
+  PortDiscovery discovery_;
 };
 
 }  // namespace varo

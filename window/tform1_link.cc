@@ -1,7 +1,4 @@
-#include "link/buffer_take.h"
-#include "link/close_countdown.h"
-#include "link/device_commands.h"
-#include "platform/number_text.h"
+#include "platform/platform_error.h"
 #include "window/tform1.h"
 
 namespace varo {
@@ -10,31 +7,66 @@ namespace varo {
 
 namespace {
 
-constexpr char kIdCaption[] = "My_ID";
-constexpr char kIdPrompt[] = "Id_No ?";
-constexpr char kIdPreset[] = "01";
-constexpr char kDetectCaption[] = "Detect";
-constexpr char kDetectPrompt[] = "Detect ?";
-constexpr char kDetectPreset[] = "00";
+// The save interval shown while a report comes in: a full-width digit one and
+// the minute sign, not the list's "1分" with an ASCII digit.
+constexpr char kReportSaveIntervalText[] = "\xEF\xBC\x91\xE5\x88\x86";
+
+template <typename Target>
+void ShowIfGiven(const std::optional<std::string>& text, Target& target) {
+  if (text) target.SetText(*text);
+}
 
 }  // namespace
 
-void TForm1::SendReportRequest() {
-  Memo1.Clear();
-  services_.port.SetOpen(true);
-  services_.port.PutString(kReportRequestCommand);
-  link.LinkState = ReportWait;
-  link.RxFill = 0;
+void TForm1::ApdComPort1TriggerAvail(int count) { link.TriggerAvail(count); }
+
+// Live mode cannot go on without its port: it ends here as Stop would end it,
+// with nothing sent, so that Stop is never shown outside live mode.
+void TForm1::PortWentAway(const std::string& message) {
+  if (link.LinkState() == LiveStream) {
+    link.EndLiveHere();
+    ShowLiveEnded();
+  }
+  throw PlatformError(message);
 }
 
-void TForm1::ApdComPort1TriggerAvail(int count) { receive_.TriggerAvail(count); }
-
 void TForm1::Timer2Timer() {
-  if (Timer2.Interval() == kCloseCountdownIntervalMs) {
-    CloseCountdownTick(link, Timer2, services_.port, ports);
+  if (link.CountdownRunning()) {
+    link.CountdownTick();
   } else {
     RunIdleDemonstration();
   }
+}
+
+void TForm1::SendReportRequest() {
+  Memo1.Clear();
+  link.RequestReport();
+}
+
+void TForm1::ReportArriving() {
+  Label22.SetVisible(false);
+  ComboBox1.SetVisible(false);
+  ComboBox2.SetVisible(true);
+  ComboBox3.SetVisible(true);
+  ComboBox4.SetVisible(false);
+  ComboBox3.SetText(kReportSaveIntervalText);
+}
+
+void TForm1::ReportComplete(const std::string& shown_text, const ReportTexts& texts) {
+  Memo1.SetText(shown_text);
+  Image3.SetVisible(true);
+  Image2.SetVisible(false);
+  ShowIfGiven(texts.Label2, Label2);
+  ShowIfGiven(texts.Label3, Label3);
+  ShowIfGiven(texts.Label4, Label4);
+  ShowIfGiven(texts.Label5, Label5);
+  ShowIfGiven(texts.Label6, Label6);
+  ShowIfGiven(texts.Label7, Label7);
+  ShowIfGiven(texts.Label8, Label8);
+  ShowIfGiven(texts.Label18, Label18);
+  ShowIfGiven(texts.Edit4, Edit4);
+  ShowIfGiven(texts.ComboBox2, ComboBox2);
+  ShowIfGiven(texts.Button1, Button1);
 }
 
 void TForm1::Button1Click() {
@@ -42,23 +74,19 @@ void TForm1::Button1Click() {
   StartLiveRecording();
   ResetChartForLive();
   Memo1.Clear();
-  link.LinkState = LiveStream;
-  SerialPort& port = services_.port;
-  port.SetOpen(true);
-  // Whatever an earlier exchange left in the queue would read as frames.
-  TakeIntoBuffer(port, link, port.InBuffUsed());
+  link.StartLive();
   ResetAllStats(stats);
   Button1.SetVisible(false);
   Button2.SetVisible(true);
-  port.PutString(kLiveStartCommand);
 }
 
 void TForm1::Button2Click() {
-  if (ports.SelectedPort == kNoPort || link.LinkState != LiveStream) return;
-  services_.port.PutString(kLiveStopCommand);
-  // RxFill stays where the frame search left it: the report is found behind
-  // the last frames by its first "@".
-  link.LinkState = ReportWait;
+  if (ports.SelectedPort == kNoPort || link.LinkState() != LiveStream) return;
+  link.StopLive();
+  ShowLiveEnded();
+}
+
+void TForm1::ShowLiveEnded() {
   TrackBar1.SetVisible(false);
   StopLiveRecording();
   Image3.SetLeft(sweep.StatusPicHome.x);
@@ -67,82 +95,57 @@ void TForm1::Button2Click() {
   Button2.SetVisible(false);
 }
 
-void TForm1::Label4Click() {
-  std::string text = kIdPreset;
-  if (!services_.dialogs.InputQuery(kIdCaption, kIdPrompt, text)) return;
-  const std::string command = IdCommand(StrToInt(text));
-  link.LinkState = ReportWait;
-  ClearRxBuffer(link);
-  services_.port.SetOpen(true);
-  services_.port.PutString(command);
+void TForm1::AskAndSend(const NumberSetting& setting) {
+  std::string text = setting.preset;
+  if (!services_.dialogs.InputQuery(setting.caption, setting.prompt, text)) return;
+  link.SendNumberSetting(setting, text);
 }
 
-void TForm1::Label18Click() {
-  std::string text = kDetectPreset;
-  if (!services_.dialogs.InputQuery(kDetectCaption, kDetectPrompt, text)) return;
-  const std::string command = DetectLevelCommand(StrToInt(text));
-  link.LinkState = ReportWait;
-  ClearRxBuffer(link);
-  services_.port.SetOpen(true);
-  services_.port.PutString(command);
-}
+void TForm1::Label4Click() { AskAndSend(kIdSetting); }
+
+void TForm1::Label18Click() { AskAndSend(kDetectSetting); }
 
 void TForm1::Label6Click() {
-  if (link.LinkState == DownloadHeader || ports.SelectedPort == kNoPort) return;
+  if (link.LinkState() == DownloadHeader || ports.SelectedPort == kNoPort) return;
+  // A download is the other road out of live mode.
+  if (link.LinkState() == LiveStream) ShowLiveEnded();
   ResetChartForDownload();
-  ClearRxBuffer(link);
   Memo1.Clear();
   LogLines.Clear();
-  LogLines.Add(DownloadScaleLine(report.CountsPerG));
-  link.LinkState = DownloadHeader;
-  services_.port.SetOpen(true);
+  LogLines.Add(LogScaleLine(link.Values().CountsPerG));
+  link.StartDownload();
   ResetAllStats(stats);
   Label22.SetVisible(true);
   Label20.SetVisible(false);
-  services_.port.PutString(kDownloadCommand);
+}
+
+void TForm1::DownloadEnded() {
+  Button5.SetVisible(true);
+  Label22.SetVisible(false);
 }
 
 void TForm1::Label7Click() {
   if (ports.SelectedPort == kNoPort) return;
   ComboBox1.SetVisible(true);
-  ComboBox1.SetText(report.LoggingText);
+  ComboBox1.SetText(link.Values().LoggingText);
 }
 
 void TForm1::Label8Click() {
   if (ports.SelectedPort == kNoPort) return;
-  ClearRxBuffer(link);
+  link.ClearReceiveBuffer();
   ComboBox2.SetVisible(true);
-  ComboBox2.SetText(report.SamplingText);
+  ComboBox2.SetText(link.Values().SamplingText);
 }
 
 void TForm1::Label19Click() {
-  if (link.LinkState == ClockWait || ports.SelectedPort == kNoPort) return;
+  if (link.LinkState() == ClockWait || ports.SelectedPort == kNoPort) return;
   const Clock& clock = services_.clock;
   const std::string time_text = clock.TimeToStr(clock.Time());
-  const std::string date_text = clock.DateToStr(clock.Date());
-  link.LinkState = ClockWait;
-  services_.port.SetOpen(true);
-  services_.port.PutString(ClockCommand(date_text, time_text));
+  link.SetClock(clock.DateToStr(clock.Date()), time_text);
 }
 
-// A typed text that names no interval or sampling sends nothing: the
-// instrument would otherwise get a command without its code.
-void TForm1::ComboBox1Change() {
-  const std::optional<std::string> command = LoggingCommand(ComboBox1.Text());
-  if (!command) return;
-  services_.port.SetOpen(true);
-  link.LinkState = ReportWait;
-  link.RxFill = 0;
-  services_.port.PutString(*command);
-}
+void TForm1::ComboBox1Change() { link.SendSetting(kLoggingChoice, ComboBox1.Text()); }
 
-void TForm1::ComboBox2Change() {
-  const std::optional<std::string> command = SamplingCommand(ComboBox2.Text());
-  if (!command) return;
-  services_.port.SetOpen(true);
-  link.LinkState = ReportWait;
-  link.RxFill = 0;
-  services_.port.PutString(*command);
-}
+void TForm1::ComboBox2Change() { link.SendSetting(kSamplingChoice, ComboBox2.Text()); }
 
 }  // namespace varo

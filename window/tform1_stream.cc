@@ -1,18 +1,12 @@
-#include "link/buffer_take.h"
 #include "window/tform1.h"
 
 namespace varo {
 
-// The live frames and stored records the link hands over. Each event's whole
-// frames or records are taken into RxBuffer, bounded to what fits with the
-// 0 byte behind them; the rest stays queued for the next event.
+// The live frames and stored records the link hands over, one event's whole
+// frames or records at a time.
 
-void TForm1::ProcessLiveBlock(int count) {
-  TakeWholeUnits(services_.port, link, count, kLiveFrameBytes);
-}
+void TForm1::ProcessLiveBlock(const std::uint8_t* /*block*/, int /*size*/) {}
 
-void TForm1::ProcessDownloadBlock(int count) {
-  TakeWholeUnits(services_.port, link, count, kStoredRecordBytes);
-}
+void TForm1::ProcessDownloadBlock(const std::uint8_t* /*block*/, int /*size*/) {}
 
 }  // namespace varo

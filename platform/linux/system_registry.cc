@@ -22,7 +22,7 @@ std::optional<std::vector<std::uint8_t>> AddressBytes(const std::string& text) {
   if (text.size() != kTextLength) return std::nullopt;
   std::vector<std::uint8_t> bytes(kBdAddressSize);
   for (int i = 0; i < kBdAddressSize; ++i) {
-    const size_t at = static_cast<size_t>(3 * i);
+    const size_t at = 3 * static_cast<size_t>(i);
     if (i > 0 && text[at - 1] != ':') return std::nullopt;
     const char hex[3] = {text[at], text[at + 1], '\0'};
     if (!std::isxdigit(static_cast<unsigned char>(hex[0])) ||

@@ -57,6 +57,12 @@ void FakeSerialPort::Arrive(const std::string& bytes) {
   RaiseTriggerAvail(static_cast<int>(queue_.size()));
 }
 
+void FakeSerialPort::Vanish(const std::string& message) {
+  open_ = false;
+  queue_.clear();
+  RaisePortLost(message);
+}
+
 void FakeSerialPort::Queue(const std::string& bytes) {
   for (char c : bytes) queue_.push_back(static_cast<std::uint8_t>(c));
 }

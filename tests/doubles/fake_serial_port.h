@@ -26,6 +26,8 @@ class FakeSerialPort : public SerialPort {
   void Arrive(const std::string& bytes);
   // Queues bytes without raising the event.
   void Queue(const std::string& bytes);
+  // The line goes away by itself: the port closes and says so.
+  void Vanish(const std::string& message);
 
   // Everything sent since the last TakeSent().
   std::string TakeSent();

@@ -41,7 +41,7 @@ TEST_F(DiscoveryEndToEndTest, TheFirstTimerTickFindsTheAdapterAndAsksForTheRepor
   QObject::connect(&Window().TimerFor(Form().Timer1), &QTimer::timeout, &watcher, [&] {
     if (++first.ticks > 1) return;
     first.selected = Form().ports.SelectedPort;
-    first.link_state = Form().link.LinkState;
+    first.link_state = Form().link.LinkState();
     first.memo = TextOf("Memo1");
   });
   ASSERT_TRUE(WaitUntil([&] { return first.ticks > 0; }));
@@ -92,7 +92,7 @@ TEST_F(DiscoveryEndToEndTest, ASimulatorComingBackIsConnectedAgain) {
   // Another simulator, on a terminal of its own, is announced in the same place.
   StartSim({"--id", "9"});
   Tick();
-  EXPECT_EQ(Form().link.LinkState, ReportWait);
+  EXPECT_EQ(Form().link.LinkState(), ReportWait);
   EXPECT_EQ(TextOf("Memo1"), "");
   ASSERT_TRUE(WaitForReport());
   EXPECT_EQ(TextOf("Label4"), "My_Id=09");
@@ -110,7 +110,7 @@ TEST_F(DiscoveryEndToEndTest, ABluetoothPortIsTakenOnlyWhenChosen) {
   const std::string memo_before = TextOf("Memo1");
   Tick();
   EXPECT_EQ(Form().ports.SelectedPort, kNoPort);
-  EXPECT_EQ(Form().link.LinkState, Idle);
+  EXPECT_EQ(Form().link.LinkState(), Idle);
   EXPECT_EQ(TextOf("Memo1"), memo_before);  // no report was asked for
   EXPECT_TRUE(Shown("Image2"));
   EXPECT_TRUE(Shown("Image4"));

@@ -87,7 +87,7 @@ void EndToEndTest::Run(const std::function<void()>& handler) { Window().RunEvent
 bool EndToEndTest::WaitForReport() {
   return WaitUntil([this] {
     const std::string& memo = Form().Memo1.Text();
-    return Form().link.LinkState == Idle && !memo.empty() && memo.back() == '#';
+    return Form().link.LinkState() == Idle && !memo.empty() && memo.back() == '#';
   });
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -118,17 +119,21 @@ TEST_F(LinkEndToEndTest, LiveFramesFlowUntilStopBringsTheReportBack) {
   ASSERT_TRUE(WaitUntil([this] { return !Port().IsOpen(); }));
 
   QTest::mouseClick(Window().WidgetFor("Button1"), Qt::LeftButton);
-  EXPECT_EQ(Form().link.LinkState, LiveStream);
+  EXPECT_EQ(Form().link.LinkState(), LiveStream);
   EXPECT_TRUE(Shown("Button2"));
   EXPECT_FALSE(Shown("Button1"));
   EXPECT_EQ(TextOf("Memo1"), "");
-  // Each data event takes its whole frames to the front of the buffer; a
-  // frame that appears there again after it is wiped came in a later event.
+  // Each data event takes its whole frames to the front of the buffer; the
+  // simulator counts its frames in their last byte, so a first frame unlike
+  // the one seen before came in a later event.
+  RxBytes seen{};
   for (int round = 0; round < 3; ++round) {
-    Form().link.RxBuffer[0] = 0;
-    ASSERT_TRUE(WaitUntil([this] { return Form().link.RxBuffer[0] == 'G'; })) << round;
-    EXPECT_TRUE(IsLiveFrame(Form().link.RxBuffer)) << round;
-    EXPECT_EQ(Form().link.LinkState, LiveStream);
+    ASSERT_TRUE(WaitUntil([&] {
+      const RxBytes& now = Form().link.Receive().RxBuffer;
+      return IsLiveFrame(now) && !std::equal(now.begin(), now.begin() + 8, seen.begin());
+    })) << round;
+    seen = Form().link.Receive().RxBuffer;
+    EXPECT_EQ(Form().link.LinkState(), LiveStream);
   }
 
   // Blanked, so that the texts after Stop can only come from its report.
@@ -136,7 +141,7 @@ TEST_F(LinkEndToEndTest, LiveFramesFlowUntilStopBringsTheReportBack) {
   Form().Label8.SetCaption("");
   Window().SyncControls();
   QTest::mouseClick(Window().WidgetFor("Button2"), Qt::LeftButton);
-  EXPECT_EQ(Form().link.LinkState, ReportWait);
+  EXPECT_EQ(Form().link.LinkState(), ReportWait);
   ASSERT_TRUE(WaitForReport());
   // The frames still on the line come before the report and are passed over.
   const std::string memo = TextOf("Memo1");
@@ -153,7 +158,7 @@ TEST_F(LinkEndToEndTest, APortVanishingMidStreamIsClosedAndReportedOnce) {
   StartProgram();
   ASSERT_TRUE(Connect());
   QTest::mouseClick(Window().WidgetFor("Button1"), Qt::LeftButton);
-  ASSERT_EQ(Form().link.LinkState, LiveStream);
+  ASSERT_EQ(Form().link.LinkState(), LiveStream);
 
   ASSERT_TRUE(WaitUntil([this] { return !Errors().empty(); }));
   const std::optional<int> status = Sim().WaitForExit(kEventWait);
@@ -166,8 +171,10 @@ TEST_F(LinkEndToEndTest, APortVanishingMidStreamIsClosedAndReportedOnce) {
   EXPECT_TRUE(Shown("Image2"));
   EXPECT_FALSE(Shown("Image3"));
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find("COM129"), std::string::npos) << Errors()[0];
-  EXPECT_NE(Errors()[0].find("the connection to the port was lost"), std::string::npos)
+  // Said plainly, the same way whatever the system's last error was.
+  EXPECT_EQ(Errors()[0].rfind("The instrument's port COM129 (", 0), 0u) << Errors()[0];
+  EXPECT_NE(Errors()[0].find(") went away: its adapter was unplugged or its connection dropped."),
+            std::string::npos)
       << Errors()[0];
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -114,11 +116,26 @@ TEST_F(MainWindowTest, TabMovesThroughTheControlsInTheirOrder) {
   };
   QWidget* at = window_.WidgetFor("ListBox1");
   for (const char* name : {"ListBox2", "Edit1", "Edit2", "Edit3", "Memo1", "Button1", "Button2",
-                           "TrackBar1", "Panel1", "Panel2", "Edit4"}) {
+                           "TrackBar1", "Edit4"}) {
     at = next_stop(at);
     EXPECT_EQ(at, window_.WidgetFor(name)) << name;
   }
-  EXPECT_EQ(window_.WidgetFor("Label10")->focusPolicy(), Qt::NoFocus);
+  // Labels and panels are no stops, although the panels have a place in the order.
+  for (const char* name : {"Label10", "Panel1", "Panel2", "Panel3"}) {
+    EXPECT_EQ(window_.WidgetFor(name)->focusPolicy(), Qt::NoFocus) << name;
+  }
+}
+
+TEST_F(MainWindowTest, TabLeavesTheMemoWithoutTypingIntoIt) {
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  auto* memo = Widget<QPlainTextEdit>("Memo1");
+  memo->setFocus();
+  ASSERT_TRUE(memo->hasFocus());
+  QTest::keyClick(memo, Qt::Key_Tab);
+  EXPECT_FALSE(memo->hasFocus());
+  EXPECT_EQ(memo->toPlainText(), QString("Memo1"));
+  EXPECT_TRUE(window_.WidgetFor("Button1")->hasFocus());
 }
 
 TEST_F(MainWindowTest, LabelsSizeToTheirTextAsDesigned) {
@@ -298,6 +315,81 @@ TEST_F(MainWindowTest, AChoiceRunsTheChangeHandlerButAProgramTextDoesNot) {
   world_.port.TakeSent();
   QTest::keyClicks(combo, "1min");
   EXPECT_EQ(world_.port.TakeSent(), "jAp");
+}
+
+TEST_F(MainWindowTest, TypingIntoAComboBoxIsTheTextTypedKeyByKey) {
+  struct Case {
+    const char* combo;
+    const char* typed;
+    std::string sent;  // by the change of every key together
+  };
+  const Case cases[] = {
+      // Completed inline, "1" would read "1min", "10" "10min" and "10s" "10sec".
+      {"ComboBox1", "10sec", "jcp"},
+      {"ComboBox2", "1", ""},
+      {"ComboBox2", "10msec", "i7p"},
+  };
+  TForm1& form = world_.form;
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.combo) + " " + c.typed);
+    auto* combo = Widget<QComboBox>(c.combo);
+    static_cast<ComboBox*>(form.FindControl(c.combo))->SetVisible(true);
+    window_.SyncControls();
+    combo->setFocus();
+    combo->clearEditText();
+    world_.port.TakeSent();
+    // The keys go where the user's keys go: to the widget with the focus.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused == combo || focused == combo->lineEdit());
+    std::vector<std::string> seen;
+    for (const char* key = c.typed; *key != '\0'; ++key) {
+      QTest::keyClick(focused, *key);
+      seen.push_back(static_cast<ComboBox*>(form.FindControl(c.combo))->Text());
+    }
+    EXPECT_EQ(world_.port.TakeSent(), c.sent);
+    const std::string typed = c.typed;
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], typed.substr(0, i + 1));
+    EXPECT_EQ(combo->currentText().toStdString(), typed);
+  }
+}
+
+TEST_F(MainWindowTest, ComboBoxTextsReadWholeFromTheirStart) {
+  TForm1& form = world_.form;
+  // The designed 60 pixels of the sampling choice are narrower than these two.
+  const std::vector<std::string> wider_than_the_box = {"Real(32Hz)", "Trace(32Hz)"};
+  for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3"}) {
+    SCOPED_TRACE(name);
+    auto* combo = Widget<QComboBox>(name);
+    auto& box = static_cast<ComboBox&>(*form.FindControl(name));
+    box.SetVisible(true);
+    const QFontMetrics metrics(combo->font());
+    const int room = combo->lineEdit()->contentsRect().width() - 4;  // the edit's own margins
+    int widest = 0;
+    for (const std::string& item : box.Items()) {
+      const int width = metrics.horizontalAdvance(QString::fromStdString(item));
+      widest = std::max(widest, width);
+      if (std::find(wider_than_the_box.begin(), wider_than_the_box.end(), item) !=
+          wider_than_the_box.end()) {
+        EXPECT_GT(width, combo->width() - 8) << item;
+        continue;
+      }
+      EXPECT_LE(width, room) << item;
+      // Set by the program, shown from its first character.
+      box.SetText(item);
+      window_.SyncControls();
+      EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0) << item;
+    }
+    // The drop-down list shows every item whole.
+    EXPECT_GE(combo->view()->minimumWidth(), widest) << name;
+  }
+  // A text the user chose from the list is shown from its start as well.
+  auto* sampling = Widget<QComboBox>("ComboBox2");
+  sampling->setCurrentIndex(8);  // "10msec"
+  emit sampling->activated(8);
+  EXPECT_EQ(sampling->currentText(), QString("10msec"));
+  EXPECT_EQ(sampling->lineEdit()->cursorPosition(), 0);
 }
 
 TEST_F(MainWindowTest, WindowedControlsLieAboveLabelsAndImages) {

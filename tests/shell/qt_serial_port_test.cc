@@ -238,8 +238,9 @@ TEST_F(QtSerialPortTest, TheOtherSideGoingAwayClosesThePortAndIsReportedOnce) {
   EXPECT_EQ(port_.InBuffUsed(), 0);
   for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_NE(reports_[0].find("the connection to the port was lost"), std::string::npos)
-      << reports_[0];
+  EXPECT_EQ(reports_[0], "The instrument's port COM" + std::to_string(port_.ComNumber()) + " (" +
+                             pty_.Path() +
+                             ") went away: its adapter was unplugged or its connection dropped.");
   EXPECT_EQ(events, 0);
 }
 

@@ -31,9 +31,18 @@ TEST(DeviceCommandsTest, ControlActionsSendTheirCommand) {
   const auto answer = [](std::optional<std::string> text) {
     return [text](FormFixture& f) { f.dialogs.AnswerQuery(text); };
   };
-  const auto in_state = [](std::int32_t state) {
-    return [state](FormFixture& f) { f.form.link.LinkState = state; };
+  // Each state is reached the way a user reaches it.
+  const auto awaiting_report = [](FormFixture& f) {
+    Choose(f.form.ComboBox1, "1min");
+    f.form.ComboBox1Change();
   };
+  const auto awaiting_header = [](FormFixture& f) { f.form.Label6Click(); };
+  const auto receiving_records = [](FormFixture& f) {
+    f.form.Label6Click();
+    f.port.Arrive("\r\n");
+  };
+  const auto awaiting_clock = [](FormFixture& f) { f.form.Label19Click(); };
+  const auto live = [](FormFixture& f) { f.form.Button1Click(); };
   const Case cases[] = {
       {"logging 1min", nullptr, [](TForm1& w) { Choose(w.ComboBox1, "1min"), w.ComboBox1Change(); },
        "jAp", ReportWait, true},
@@ -67,25 +76,24 @@ TEST(DeviceCommandsTest, ControlActionsSendTheirCommand) {
       {"detection level 7", answer("7"), [](TForm1& w) { w.Label18Click(); }, "d07p", ReportWait,
        true},
       {"download", nullptr, [](TForm1& w) { w.Label6Click(); }, "D", DownloadHeader, true},
-      {"download restarted while records arrive", in_state(DownloadRecords),
+      {"download restarted while records arrive", receiving_records,
        [](TForm1& w) { w.Label6Click(); }, "D", DownloadHeader, true},
-      {"download while waiting for its header", in_state(DownloadHeader),
-       [](TForm1& w) { w.Label6Click(); }, "", kUnchanged, false},
+      {"download while waiting for its header", awaiting_header, [](TForm1& w) { w.Label6Click(); },
+       "", kUnchanged, false},
       {"clock", nullptr, [](TForm1& w) { w.Label19Click(); }, "s2026/12/24 10:30:05t", ClockWait,
        true},
-      {"clock while waiting for the clock reply", in_state(ClockWait),
+      {"clock while waiting for the clock reply", awaiting_clock,
        [](TForm1& w) { w.Label19Click(); }, "", kUnchanged, false},
       {"live start", nullptr, [](TForm1& w) { w.Button1Click(); }, "x", LiveStream, true},
-      {"Stop in live mode", in_state(LiveStream), [](TForm1& w) { w.Button2Click(); }, " ",
-       ReportWait, true},
-      {"Stop outside live mode", in_state(ReportWait), [](TForm1& w) { w.Button2Click(); }, "",
+      {"Stop in live mode", live, [](TForm1& w) { w.Button2Click(); }, " ", ReportWait, true},
+      {"Stop outside live mode", awaiting_report, [](TForm1& w) { w.Button2Click(); }, "",
        kUnchanged, false},
       {"live start without port", no_port, [](TForm1& w) { w.Button1Click(); }, "", kUnchanged,
        false},
       {"Stop without port",
        [](FormFixture& f) {
+         f.form.Button1Click();
          f.form.ports.SelectedPort = -1;
-         f.form.link.LinkState = LiveStream;
        },
        [](TForm1& w) { w.Button2Click(); }, "", kUnchanged, false},
       {"download without port", no_port, [](TForm1& w) { w.Label6Click(); }, "", kUnchanged, false},
@@ -106,20 +114,28 @@ TEST(DeviceCommandsTest, ControlActionsSendTheirCommand) {
     SCOPED_TRACE(c.name);
     FormFixture f;
     f.clock.time = (10 * 3600 + 30 * 60 + 5) / 86400.0;
-    f.form.link.LinkState = Idle;
     if (c.arrange) c.arrange(f);
-    const std::int32_t before = f.form.link.LinkState;
+    f.port.TakeSent();
+    const std::int32_t before = f.form.link.LinkState();
+    // A port the arrangement opened stays open; what counts is whether the
+    // command opened it.
+    const bool was_open = f.port.IsOpen();
+    const int opens_before = f.port.OpenCount();
     c.act(f.form);
     EXPECT_EQ(f.port.TakeSent(), c.sent);
-    EXPECT_EQ(f.form.link.LinkState, c.link_state == kUnchanged ? before : c.link_state);
-    EXPECT_EQ(f.port.OpenCount(), c.opened ? 1 : 0);
+    EXPECT_EQ(f.form.link.LinkState(), c.link_state == kUnchanged ? before : c.link_state);
+    EXPECT_EQ(f.port.IsOpen(), was_open || c.opened);
+    EXPECT_EQ(f.port.OpenCount() - opens_before, was_open ? 0 : (c.opened ? 1 : 0));
   }
 }
 
 TEST(DeviceCommandsTest, IdQueryAsksWithItsOwnPresetAndRejectsNonNumbers) {
   FormFixture f;
-  f.form.link.RxBuffer[5] = 'q';
-  f.form.link.RxFill = 9;
+  Choose(f.form.ComboBox1, "1min");
+  f.form.ComboBox1Change();
+  f.port.Arrive(testing::Report({"@M=07"}));
+  f.port.TakeSent();
+  const ReceiveBuffer received = f.form.link.Receive();
   f.dialogs.AnswerQuery("5x");
   EXPECT_THROW(f.form.Label4Click(), PlatformError);
   ASSERT_EQ(f.dialogs.queries_asked.size(), 1u);
@@ -127,15 +143,15 @@ TEST(DeviceCommandsTest, IdQueryAsksWithItsOwnPresetAndRejectsNonNumbers) {
   EXPECT_EQ(f.dialogs.queries_asked[0].prompt, "Id_No ?");
   EXPECT_EQ(f.dialogs.queries_asked[0].preset, "01");
   EXPECT_EQ(f.port.Sent(), "");
-  EXPECT_EQ(f.form.link.LinkState, Idle);
-  EXPECT_EQ(f.form.link.RxBuffer[5], 'q');
-  EXPECT_EQ(f.form.link.RxFill, 9);
+  EXPECT_EQ(f.form.link.LinkState(), Idle);
+  EXPECT_EQ(f.form.link.Receive().RxBuffer, received.RxBuffer);
+  EXPECT_EQ(f.form.link.Receive().RxFill, received.RxFill);
 
   f.dialogs.AnswerQuery("12");
   f.form.Label4Click();
   EXPECT_EQ(f.port.Sent(), "N12p");
-  EXPECT_EQ(f.form.link.RxBuffer[5], 0);
-  EXPECT_EQ(f.form.link.RxFill, 0);
+  EXPECT_EQ(f.form.link.Receive().RxBuffer, RxBytes{});
+  EXPECT_EQ(f.form.link.Receive().RxFill, 0);
 }
 
 TEST(DeviceCommandsTest, LiveStartDrainsThePortBeforeSending) {
@@ -161,7 +177,7 @@ TEST(DeviceCommandsTest, LiveStartThatCannotOpenThePortLeavesLiveStateAndButton)
   FormFixture f;
   f.port.FailOpens("COM33: no such port");
   EXPECT_THROW(f.form.Button1Click(), PlatformError);
-  EXPECT_EQ(f.form.link.LinkState, LiveStream);
+  EXPECT_EQ(f.form.link.LinkState(), LiveStream);
   EXPECT_TRUE(f.form.Button1.Visible());
   EXPECT_EQ(f.port.Sent(), "");
 }
@@ -171,30 +187,82 @@ TEST(DeviceCommandsTest, StopReturnsTheWindowToItsIdleLook) {
   f.form.Button1Click();
   f.form.TrackBar1.SetVisible(true);
   f.form.Image3.SetLeft(90);
-  f.form.link.RxFill = 16;
   f.form.Button2Click();
   EXPECT_FALSE(f.form.TrackBar1.Visible());
   EXPECT_EQ(f.form.Image3.Left(), f.form.sweep.StatusPicHome.x);
   EXPECT_TRUE(f.form.Button1.Visible());
   EXPECT_FALSE(f.form.Button2.Visible());
-  EXPECT_EQ(f.form.link.RxFill, 16);
+}
+
+// Live mode left without Stop: the port went away, or a download began.
+TEST(DeviceCommandsTest, LiveModeLeftByAnotherRoadEndsAsStopWouldEndIt) {
+  const auto check_ended = [](FormFixture& f) {
+    EXPECT_FALSE(f.form.TrackBar1.Visible());
+    EXPECT_TRUE(f.form.Button1.Visible());
+    EXPECT_FALSE(f.form.Button2.Visible());
+    EXPECT_EQ(f.form.Image3.Left(), f.form.sweep.StatusPicHome.x);
+    EXPECT_EQ(f.form.Image3.Top(), f.form.sweep.StatusPicHome.y);
+  };
+  {
+    SCOPED_TRACE("the port went away");
+    FormFixture f;
+    f.form.Button1Click();
+    f.form.TrackBar1.SetVisible(true);
+    f.form.Image3.SetLeft(90);
+    f.port.TakeSent();
+    // The loss is still reported, once, as the failure it is.
+    EXPECT_THROW(f.port.Vanish("COM33 went away"), PlatformError);
+    EXPECT_EQ(f.form.link.LinkState(), Idle);
+    EXPECT_EQ(f.port.Sent(), "");
+    check_ended(f);
+    // The instrument back, its report read: live mode starts again.
+    Choose(f.form.ComboBox1, "1min");
+    f.form.ComboBox1Change();
+    f.port.Arrive(testing::Report({"@I=A"}));
+    f.port.TakeSent();
+    f.form.Button1Click();
+    EXPECT_EQ(f.port.TakeSent(), "x");
+    f.form.Button2Click();
+    EXPECT_EQ(f.port.TakeSent(), " ");
+  }
+  {
+    SCOPED_TRACE("a download began");
+    FormFixture f;
+    f.form.Button1Click();
+    f.form.TrackBar1.SetVisible(true);
+    f.form.Label6Click();
+    EXPECT_EQ(f.form.link.LinkState(), DownloadHeader);
+    check_ended(f);
+  }
+  {
+    SCOPED_TRACE("a port lost outside live mode changes nothing of it");
+    FormFixture f;
+    f.form.Label6Click();
+    EXPECT_THROW(f.port.Vanish("COM33 went away"), PlatformError);
+    EXPECT_EQ(f.form.link.LinkState(), DownloadHeader);
+  }
 }
 
 TEST(DeviceCommandsTest, DownloadStartsTheLogWithItsScaleLine) {
   FormFixture f;
   f.form.LogLines.Add("old line");
-  f.form.link.RxBuffer[100] = 'q';
+  Choose(f.form.ComboBox1, "1min");
+  f.form.ComboBox1Change();
+  f.port.Arrive(testing::Report({"@M=07", std::string(120, 'x')}));
+  ASSERT_NE(f.form.link.Receive().RxBuffer, RxBytes{});
   f.form.Label6Click();
   EXPECT_EQ(f.form.LogLines.Lines(), std::vector<std::string>{"@1G=050"});
-  EXPECT_EQ(f.form.link.RxBuffer[100], 0);
+  EXPECT_EQ(f.form.link.Receive().RxBuffer, RxBytes{});
   EXPECT_TRUE(f.form.Label22.Visible());
   EXPECT_FALSE(f.form.Label20.Visible());
 }
 
 TEST(DeviceCommandsTest, ChoicesShowTheLastReportedSetting) {
   FormFixture f;
-  f.form.report.LoggingText = "10min";
-  f.form.report.SamplingText = "2msec";
+  Choose(f.form.ComboBox1, "1min");
+  f.form.ComboBox1Change();
+  f.port.Arrive(testing::Report({"@R=J", "@I=B"}));
+  f.port.TakeSent();
   f.form.Label7Click();
   EXPECT_TRUE(f.form.ComboBox1.Visible());
   EXPECT_EQ(f.form.ComboBox1.Text(), "10min");

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/control_table.h"
 #include "tests/doubles/form_fixture.h"
+#include "window/control_table.h"
 
 namespace varo {
 namespace {
@@ -60,10 +60,10 @@ TEST_F(FormStartupTest, FillsTheChoiceListsInTheirOrders) {
 }
 
 TEST_F(FormStartupTest, SetsTheStartValues) {
-  EXPECT_EQ(form_.report.CountsPerG, 50);
-  EXPECT_EQ(form_.report.SubGridCounts, 0);
-  EXPECT_EQ(form_.report.SamplePeriodMs, 1);
-  EXPECT_EQ(form_.report.SamplesPerSecond, 1000);
+  EXPECT_EQ(form_.link.Values().CountsPerG, 50);
+  EXPECT_EQ(form_.link.Values().SubGridCounts, 0);
+  EXPECT_EQ(form_.link.Values().SamplePeriodMs, 1);
+  EXPECT_EQ(form_.link.Values().SamplesPerSecond, 1000);
   EXPECT_EQ(form_.sweep.SweepDivisor, 1);
   EXPECT_EQ(form_.sweep.SweepStep, 1);
   EXPECT_EQ(form_.sweep.SweepTick, 0);
@@ -75,7 +75,7 @@ TEST_F(FormStartupTest, SetsTheStartValues) {
   EXPECT_EQ(form_.ExpandClicks, 0);
   EXPECT_EQ(form_.Exaggeration, 1);
   EXPECT_EQ(form_.recorder.SaveIntervalSec, 60);
-  EXPECT_EQ(form_.link.LinkState, Idle);
+  EXPECT_EQ(form_.link.LinkState(), Idle);
   EXPECT_EQ(form_.ports.SelectedPort, 0);
   EXPECT_FALSE(form_.ports.FirstScanDone);
   EXPECT_EQ(form_.Timer1.Interval(), 2000);

@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "platform/platform_error.h"
+#include "tests/support/scoped_locale.h"
 
 namespace varo {
 namespace {
@@ -23,15 +24,14 @@ TEST(NumberTextTest, StrToIntReadsSignedDecimalsAndRejectsTheRest) {
 }
 
 TEST(NumberTextTest, FixedPointUsesADotWhateverTheLocale) {
-  // The program runs under the user's locale, where printf may write a comma.
-  const char* const previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  // The program runs under the user's locale, where printf writes a comma.
+  testing::ScopedLocale german(LC_NUMERIC, "de_DE.UTF-8");
+  ASSERT_TRUE(german.Ok()) << "the locale de_DE.UTF-8 is not installed (scripts/install-deps)";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(FormatFixed(0.5, 2, 2), "0.50");
   EXPECT_EQ(FormatFixed(-1.005, 2, 2), "-1.00");
   EXPECT_EQ(FormatFixed(40, 2, 2), "40.00");
   EXPECT_EQ(FormatFixed(1.5, 6, 2), "  1.50");
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 }  // namespace

@@ -99,8 +99,8 @@ void RunScenario(const Scenario& scenario) {
     if (step.change) step.change(rig);
     // As after the last exchange ended.
     rig.form.Memo1.SetText("last report");
-    rig.form.link.LinkState = Idle;
     rig.port.TakeSent();
+    const std::int32_t state_before = rig.form.link.LinkState();
     const size_t opened_before = rig.port.OpenedNumbers().size();
     std::string raised;
     try {
@@ -124,9 +124,9 @@ void RunScenario(const Scenario& scenario) {
     // leaves the link as it was.
     if (sent == "mp") {
       EXPECT_EQ(rig.form.Memo1.Text(), "");
-      EXPECT_EQ(rig.form.link.LinkState, ReportWait);
+      EXPECT_EQ(rig.form.link.LinkState(), ReportWait);
     } else {
-      EXPECT_EQ(rig.form.link.LinkState, Idle);
+      EXPECT_EQ(rig.form.link.LinkState(), state_before);
       if (raised.empty()) {
         EXPECT_EQ(rig.form.Memo1.Text(), "last report");
       }

@@ -1,5 +1,3 @@
-#include "link/receive_dispatch.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "link/buffer_take.h"
+#include "link/link.h"
 #include "tests/doubles/form_fixture.h"
 
 namespace varo {
@@ -35,7 +34,11 @@ struct Step {
 Step Arrive(std::string bytes) { return Step{std::move(bytes), 0, nullptr}; }
 Step Ticks(int n) { return Step{"", n, nullptr}; }
 Step Act(std::function<void(FormFixture&)> act) { return Step{"", 0, std::move(act)}; }
-const Step kAskReport = Act([](FormFixture& f) { f.form.SendReportRequest(); });
+// A new logging interval, answered by a report like every setting command.
+const Step kAskReport = Act([](FormFixture& f) {
+  f.form.ComboBox1.SetText("1min");
+  f.form.ComboBox1Change();
+});
 
 struct Case {
   const char* name;
@@ -53,18 +56,28 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
   const Case cases[] = {
       {"a report in events of 100, 57 and 41 bytes is parsed once, at the end",
        0,
-       {kAskReport, Arrive(report.substr(0, 100)), Act([&](FormFixture& f) {
-          EXPECT_EQ(f.form.link.LinkState, ReportWait);
-          EXPECT_EQ(f.form.link.RxFill, 100);
+       {kAskReport, Act([](FormFixture& f) {
+          // As a download and its record label may have left them.
+          f.form.Label22.SetVisible(true);
+          f.form.ComboBox2.SetVisible(false);
+          f.form.ComboBox3.SetVisible(false);
+        }),
+        Arrive(report.substr(0, 100)), Act([&](FormFixture& f) {
+          EXPECT_EQ(f.form.link.LinkState(), ReportWait);
+          EXPECT_EQ(f.form.link.Receive().RxFill, 100);
           EXPECT_EQ(f.form.Label4.Caption(), "My_ID");
+          // The first event of a report already shows the report's controls.
+          EXPECT_FALSE(f.form.Label22.Visible());
+          EXPECT_TRUE(f.form.ComboBox2.Visible());
+          EXPECT_TRUE(f.form.ComboBox3.Visible());
           EXPECT_EQ(f.form.ComboBox3.Text(), full_width_one_minute);
           EXPECT_FALSE(f.form.ComboBox4.Visible());
           f.form.ComboBox1.SetVisible(true);
         }),
         Arrive(report.substr(100, 57)), Act([](FormFixture& f) {
-          EXPECT_EQ(f.form.link.LinkState, ReportWait);
+          EXPECT_EQ(f.form.link.LinkState(), ReportWait);
           EXPECT_FALSE(f.form.ComboBox1.Visible());
-          EXPECT_EQ(f.form.Memo1.Text(), "");
+          EXPECT_EQ(f.form.Memo1.Text(), "Memo1");
         }),
         Arrive(report.substr(157))},
        Idle,
@@ -75,7 +88,7 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
          EXPECT_EQ(f.form.Label2.Caption(), "MODEL=02 1G=50");
          EXPECT_EQ(f.form.Label7.Caption(), "LOGGNG=10min");
          EXPECT_EQ(f.form.Button1.Caption(), "5msec");
-         EXPECT_EQ(f.form.report.RecordCount, 12);
+         EXPECT_EQ(f.form.link.Values().RecordCount, 12);
          const std::vector<std::string> lines = f.form.Memo1.Lines();
          ASSERT_EQ(lines.size(), 7u);
          EXPECT_EQ(lines[1], "@T=02 ");
@@ -103,7 +116,7 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
        true,
        0,
        [](FormFixture& f) {
-         EXPECT_EQ(f.form.link.RxFill, 30 + 8);
+         EXPECT_EQ(f.form.link.Receive().RxFill, 30 + 8);
          EXPECT_EQ(f.form.Label4.Caption(), "My_Id=42");
          EXPECT_EQ(f.form.Memo1.Lines().front(), "@M=42 ");
        }},
@@ -115,11 +128,18 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
        false,
        0,
        nullptr},
+      {"a clock reply of exactly 11 bytes ends the exchange",
+       0,
+       {Act([](FormFixture& f) { f.form.Label19Click(); }), Arrive(std::string(11, 'c'))},
+       Idle,
+       false,
+       0,
+       [](FormFixture& f) { EXPECT_EQ(f.form.link.Receive().RxBuffer[10], 'c'); }},
       {"the clock reply waits for 11 bytes, then ends the exchange",
        0,
        {Act([](FormFixture& f) { f.form.Label19Click(); }), Arrive(std::string(10, 'c')),
         Act([](FormFixture& f) {
-          EXPECT_EQ(f.form.link.LinkState, ClockWait);
+          EXPECT_EQ(f.form.link.LinkState(), ClockWait);
           EXPECT_EQ(f.port.InBuffUsed(), 10);
         }),
         Arrive(std::string(4, 'c'))},
@@ -127,8 +147,8 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
        false,
        0,
        [](FormFixture& f) {
-         EXPECT_EQ(f.form.link.RxBuffer[13], 'c');
-         EXPECT_EQ(f.form.link.RxBuffer[14], 0);
+         EXPECT_EQ(f.form.link.Receive().RxBuffer[13], 'c');
+         EXPECT_EQ(f.form.link.Receive().RxBuffer[14], 0);
        }},
       {"a second report restarts the countdown",
        0,
@@ -158,7 +178,7 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
       {"a lone header byte waits for the second",
        0,
        {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("h"), Act([](FormFixture& f) {
-          EXPECT_EQ(f.form.link.LinkState, DownloadHeader);
+          EXPECT_EQ(f.form.link.LinkState(), DownloadHeader);
           EXPECT_EQ(f.port.InBuffUsed(), 1);
         }),
         Arrive("h")},
@@ -169,7 +189,7 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
       {"records in events of 60 and 41 bytes end the download with the closing byte",
        0,
        {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"), Arrive(Records(3)),
-        Act([](FormFixture& f) { EXPECT_EQ(f.form.link.LinkState, DownloadRecords); }),
+        Act([](FormFixture& f) { EXPECT_EQ(f.form.link.LinkState(), DownloadRecords); }),
         Arrive(Records(2) + "e")},
        Idle,
        false,
@@ -233,7 +253,7 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
       f.Ticks(step.ticks);
       if (step.act) step.act(f);
     }
-    EXPECT_EQ(f.form.link.LinkState, c.link_state);
+    EXPECT_EQ(f.form.link.LinkState(), c.link_state);
     EXPECT_EQ(f.port.IsOpen(), c.open);
     EXPECT_EQ(f.port.InBuffUsed(), c.waiting);
     if (c.check) c.check(f);
@@ -242,22 +262,22 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
 
 TEST(ReceiveDispatchTest, OnlyTheBytesOfThisReportAreShownAndParsed) {
   FormFixture f;
-  f.form.SendReportRequest();
+  kAskReport.act(f);
   f.port.Arrive(Report({"@Y=1", "@Y=2", "@Y=3", "@M=33"}));
   ASSERT_EQ(f.form.Label4.Caption(), "My_Id=33");
   // The next report is shorter; the earlier one's lines still lie behind it.
-  f.form.SendReportRequest();
+  kAskReport.act(f);
   f.port.Arrive(Report({"@M=22"}));
   EXPECT_EQ(f.form.Label4.Caption(), "My_Id=22");
-  EXPECT_EQ(f.form.report.YearBase, 3);
+  EXPECT_EQ(f.form.link.Values().YearBase, 3);
   EXPECT_EQ(f.form.Memo1.Lines(), (std::vector<std::string>{"@M=22 ", "#"}));
 }
 
 TEST(ReceiveDispatchTest, ACompleteBlockWithoutReportStartShowsNothingAndParsesNothing) {
   FormFixture f;
-  f.form.SendReportRequest();
+  kAskReport.act(f);
   f.port.Arrive("G7F\r\n#");
-  EXPECT_EQ(f.form.link.LinkState, Idle);
+  EXPECT_EQ(f.form.link.LinkState(), Idle);
   EXPECT_EQ(f.form.Memo1.Text(), "");
   EXPECT_EQ(f.form.Label4.Caption(), "My_ID");
   EXPECT_EQ(f.form.Timer2.Interval(), 10);
@@ -285,80 +305,91 @@ TEST(ReceiveDispatchTest, ReportsBehindMoreBytesThanTheBufferHoldsAreStillRead) 
     FormFixture f;
     f.form.Button1Click();
     f.port.Arrive(Frames(3));
-    f.form.link.RxFill = 2000;  // where a frame search may have stopped
     f.form.Button2Click();
     for (const std::string& bytes : c.events) f.port.Arrive(bytes);
-    EXPECT_EQ(f.form.link.LinkState, Idle);
-    EXPECT_LE(f.form.link.RxFill, kRxBufferSize);
+    EXPECT_EQ(f.form.link.LinkState(), Idle);
+    EXPECT_LE(f.form.link.Receive().RxFill, kRxBufferSize);
     EXPECT_EQ(f.form.Label4.Caption(), "My_Id=07");
     EXPECT_EQ(f.form.Label2.Caption(), "MODEL=03 1G=40");
     EXPECT_EQ(f.form.Memo1.Lines().back(), "#");
   }
 }
 
-// The dispatcher with handlers that record the counts they were given.
-struct RecordingDispatch {
-  RecordingDispatch() { port.SetOpen(true); }
+// The link on its own, told what happened by a window that only records it.
+struct LinkRig : LinkEvents {
+  LinkRig() {
+    port.SetOnTriggerAvail([this](int count) { link.TriggerAvail(count); });
+    port.SetComNumber(33);
+  }
+  void ReportArriving() override {}
+  void ReportComplete(const std::string& /*shown*/, const ReportTexts& /*texts*/) override {}
+  void ProcessLiveBlock(const std::uint8_t* /*block*/, int size) override {
+    live_sizes.push_back(size);
+  }
+  void ProcessDownloadBlock(const std::uint8_t* /*block*/, int size) override {
+    download_sizes.push_back(size);
+  }
+  void DownloadEnded() override { ++downloads_ended; }
+
   testing::FakeSerialPort port;
-  LinkStatus link;
-  ReportValues report;
   PortSelection ports;
-  WindowControls controls;
-  std::vector<int> live_counts;
-  std::vector<int> download_counts;
-  ReceiveDispatch dispatch{link,
-                           report,
-                           ports,
-                           port,
-                           controls,
-                           {[this](int count) {
-                              live_counts.push_back(count);
-                              TakeWholeUnits(port, link, count, kLiveFrameBytes);
-                            },
-                            [this](int count) {
-                              download_counts.push_back(count);
-                              TakeWholeUnits(port, link, count, kStoredRecordBytes);
-                            }}};
+  Timer timer{"Timer2"};
+  Link link{port, ports, timer, *this};
+  std::vector<int> live_sizes;
+  std::vector<int> download_sizes;
+  int downloads_ended = 0;
 };
 
 TEST(ReceiveDispatchTest, TakesBoundedByTheBufferAreRaisedAgainUntilNothingUsableRemains) {
   {
-    RecordingDispatch d;
-    d.port.SetOnTriggerAvail([&](int count) { d.dispatch.TriggerAvail(count); });
-    d.link.LinkState = LiveStream;
-    d.port.Arrive(Frames(300) + "G01");
+    LinkRig r;
+    r.link.StartLive();
+    r.port.Arrive(Frames(300) + "G01");
     // 255 frames and their 0 byte fill the buffer; the rest comes again.
-    EXPECT_EQ(d.live_counts, (std::vector<int>{2403, 363}));
-    EXPECT_EQ(d.port.InBuffUsed(), 3);
+    EXPECT_EQ(r.live_sizes, (std::vector<int>{2040, 360}));
+    EXPECT_EQ(r.port.InBuffUsed(), 3);
   }
   {
-    RecordingDispatch d;
-    d.port.SetOnTriggerAvail([&](int count) { d.dispatch.TriggerAvail(count); });
-    d.link.LinkState = DownloadHeader;
-    d.port.Arrive("hh" + Records(110) + "e");
-    EXPECT_EQ(d.download_counts, (std::vector<int>{2201, 161}));
-    EXPECT_EQ(d.link.LinkState, Idle);
-    EXPECT_TRUE(d.controls.Button5.Visible());
-    EXPECT_EQ(d.port.InBuffUsed(), 0);
+    // One whole frame left behind the bounded take is taken at once ...
+    LinkRig r;
+    r.link.StartLive();
+    r.port.Arrive(Frames(256));
+    EXPECT_EQ(r.live_sizes, (std::vector<int>{2040, 8}));
+    EXPECT_EQ(r.port.InBuffUsed(), 0);
+  }
+  {
+    // ... and a cut one waits for the rest of its bytes.
+    LinkRig r;
+    r.link.StartLive();
+    r.port.Arrive(Frames(255) + "G010203");
+    EXPECT_EQ(r.live_sizes, (std::vector<int>{2040}));
+    EXPECT_EQ(r.port.InBuffUsed(), 7);
+  }
+  {
+    LinkRig r;
+    r.link.StartDownload();
+    r.port.Arrive("hh" + Records(110) + "e");
+    EXPECT_EQ(r.download_sizes, (std::vector<int>{2040, 160}));
+    EXPECT_EQ(r.link.LinkState(), Idle);
+    EXPECT_EQ(r.downloads_ended, 1);
+    EXPECT_EQ(r.port.InBuffUsed(), 0);
   }
   {
     // Header and closing byte with no records between.
-    RecordingDispatch d;
-    d.port.SetOnTriggerAvail([&](int count) { d.dispatch.TriggerAvail(count); });
-    d.link.LinkState = DownloadHeader;
-    d.port.Arrive("hhe");
-    EXPECT_EQ(d.download_counts, (std::vector<int>{1}));
-    EXPECT_EQ(d.link.LinkState, Idle);
+    LinkRig r;
+    r.link.StartDownload();
+    r.port.Arrive("hhe");
+    EXPECT_EQ(r.download_sizes, (std::vector<int>{0}));
+    EXPECT_EQ(r.link.LinkState(), Idle);
   }
   {
     // A partial record behind the header waits for the rest of it.
-    RecordingDispatch d;
-    d.port.SetOnTriggerAvail([&](int count) { d.dispatch.TriggerAvail(count); });
-    d.link.LinkState = DownloadHeader;
-    d.port.Arrive("hh0123");
-    EXPECT_TRUE(d.download_counts.empty());
-    EXPECT_EQ(d.link.LinkState, DownloadRecords);
-    EXPECT_EQ(d.port.InBuffUsed(), 4);
+    LinkRig r;
+    r.link.StartDownload();
+    r.port.Arrive("hh0123");
+    EXPECT_TRUE(r.download_sizes.empty());
+    EXPECT_EQ(r.link.LinkState(), DownloadRecords);
+    EXPECT_EQ(r.port.InBuffUsed(), 4);
   }
 }
 

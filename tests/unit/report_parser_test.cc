@@ -30,7 +30,7 @@ std::map<std::string, std::string> SetTexts(const ReportTexts& t) {
 
 // Parses a report as the link receives it into the given values.
 ReportTexts ParseReceived(const std::string& received, ReportValues& values) {
-  LinkStatus link;
+  ReceiveBuffer link;
   std::copy(received.begin(), received.end(), link.RxBuffer.begin());
   link.RxFill = static_cast<int>(received.size());
   const CompleteReport complete = PrepareReport(link);
@@ -180,7 +180,7 @@ TEST(ParseReportTest, TextsOfTheCodeTablesFollowTheCode) {
 
 TEST(ParseReportTest, NothingPastTheGivenEndIsRead) {
   // The buffer holds a complete line behind the end the parse is given.
-  LinkStatus link;
+  ReceiveBuffer link;
   const std::string bytes = "@M=5\0@M=77\0#"s;
   std::copy(bytes.begin(), bytes.end(), link.RxBuffer.begin());
   ReportValues values;

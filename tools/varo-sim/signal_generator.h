@@ -20,9 +20,6 @@ class SignalGenerator {
  public:
   SignalGenerator(std::uint64_t seed, std::int32_t counts_per_g);
 
-  // A changed model changes the scale from the next sample on.
-  void SetCountsPerG(std::int32_t counts_per_g) { counts_per_g_ = counts_per_g; }
-
   // The next sample, period_ms after the one before.
   Sample Next(std::int32_t period_ms);
 

@@ -1,6 +1,4 @@
-#include "platform/control_table.h"
-
-#include <cstring>
+#include "window/control_table.h"
 
 namespace varo {
 
@@ -73,12 +71,5 @@ const ControlSpec kControlTable[] = {
 // clang-format on
 
 const std::size_t kControlCount = sizeof(kControlTable) / sizeof(kControlTable[0]);
-
-const ControlSpec* FindControlSpec(const char* name) {
-  for (const ControlSpec& layout : kControlTable) {
-    if (std::strcmp(layout.name, name) == 0) return &layout;
-  }
-  return nullptr;
-}
 
 }  // namespace varo

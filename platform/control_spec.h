@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 #include "platform/color.h"
 
 namespace varo {
@@ -43,19 +41,7 @@ struct ControlSpec {
   const char* picture;   // resource name of an image's picture
 };
 
-// Every control in the order the window creates them.
-extern const ControlSpec kControlTable[];
-extern const std::size_t kControlCount;
-
-// nullptr when no control has that name.
-const ControlSpec* FindControlSpec(const char* name);
-
-// The window as laid out.
-constexpr int kFormWidth = 807;
-constexpr int kFormHeight = 353;
-constexpr int kExpandedExtra = 300;
-constexpr const char* kFormCaption = "VARO-KA/KB REAL TIME CHART 38400";
+// Every caption of the window is drawn 12 pixels high.
 constexpr int kFontPixelHeight = 12;
-constexpr int kTimer1Interval = 2000;
 
 }  // namespace varo

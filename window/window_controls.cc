@@ -1,6 +1,7 @@
-#include "platform/window_controls.h"
+#include "window/window_controls.h"
 
-#include "platform/control_table.h"
+#include "chart/sweep_state.h"
+#include "window/control_table.h"
 
 namespace varo {
 
@@ -20,7 +21,7 @@ void SetStartText(Control& control, const char* caption) {
 
 }  // namespace
 
-WindowControls::WindowControls() : ChartCanvas(640, 300, kWhite) {
+WindowControls::WindowControls() : ChartCanvas(kChartWidth, kChartHeight, kWhite) {
   Control* const all[] = {
       &Image1,   &Image2,    &Image3,    &Image4,    &Label1,    &Label2,    &Label3,   &Label4,
       &Label5,   &Label6,    &Label7,    &Label8,    &Label9,    &Label10,   &Label11,  &Label12,

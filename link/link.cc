@@ -1,0 +1,92 @@
+#include "link/link.h"
+
+#include "link/buffer_take.h"
+#include "platform/number_text.h"
+
+namespace varo {
+
+Link::Link(SerialPort& port, const PortSelection& ports, Timer& countdown_timer, LinkEvents& events)
+    : port_(port), ports_(ports), countdown_timer_(countdown_timer), events_(events) {}
+
+void Link::RequestReport() {
+  port_.SetOpen(true);
+  port_.PutString(kReportRequestCommand);
+  link_state_ = ReportWait;
+  rx_.RxFill = 0;
+}
+
+void Link::StartLive() {
+  link_state_ = LiveStream;
+  port_.SetOpen(true);
+  // Whatever an earlier exchange left in the queue would read as frames.
+  TakeIntoBuffer(port_, rx_, port_.InBuffUsed());
+  port_.PutString(kLiveStartCommand);
+}
+
+void Link::StopLive() {
+  port_.PutString(kLiveStopCommand);
+  // RxFill stays: the report is found behind the last frames by its first "@".
+  link_state_ = ReportWait;
+}
+
+// A typed text that names no entry sends nothing: the instrument would
+// otherwise get a command without its code.
+bool Link::SendSetting(const SettingChoice& choice, const std::string& name) {
+  const std::optional<std::string> command = SettingCommand(choice, name);
+  if (!command) return false;
+  port_.SetOpen(true);
+  link_state_ = ReportWait;
+  rx_.RxFill = 0;
+  port_.PutString(*command);
+  return true;
+}
+
+void Link::SendNumberSetting(const NumberSetting& setting, const std::string& text) {
+  const std::string command = NumberCommand(setting, StrToInt(text));
+  link_state_ = ReportWait;
+  ClearRxBuffer(rx_);
+  port_.SetOpen(true);
+  port_.PutString(command);
+}
+
+void Link::StartDownload() {
+  ClearRxBuffer(rx_);
+  link_state_ = DownloadHeader;
+  port_.SetOpen(true);
+  port_.PutString(kDownloadCommand);
+}
+
+void Link::SetClock(const std::string& date_text, const std::string& time_text) {
+  link_state_ = ClockWait;
+  port_.SetOpen(true);
+  port_.PutString(ClockCommand(date_text, time_text));
+}
+
+void Link::EndLiveHere() {
+  if (link_state_ == LiveStream) link_state_ = Idle;
+}
+
+void Link::ClearReceiveBuffer() { ClearRxBuffer(rx_); }
+
+void Link::ClosePort() { port_.SetOpen(false); }
+
+bool Link::CountdownRunning() const {
+  return countdown_timer_.Interval() == kCloseCountdownIntervalMs;
+}
+
+// At its end the timer stops for good and the port is closed, unless a fixed
+// port is set or a newer exchange has taken the link over in the meantime
+// (the link is no longer Idle): closing then would cut that exchange off.
+void Link::CountdownTick() {
+  ++close_ticks_;
+  if (close_ticks_ < kCloseCountdownTicks) return;
+  close_ticks_ = 0;
+  if (ports_.FixedPort == 0 && link_state_ == Idle) port_.SetOpen(false);
+  countdown_timer_.SetInterval(0);
+}
+
+void Link::CloseUnlessFixed() {
+  if (ports_.FixedPort == 0) port_.SetOpen(false);
+}
+
+}  // namespace varo

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "link/device_commands.h"
+#include "link/link_state.h"
+#include "link/report_parser.h"
+#include "link/report_values.h"
+#include "platform/controls.h"
+#include "platform/port_selection.h"
+#include "platform/serial_port.h"
+
+namespace varo {
+
+// After a report the port is closed 20 ticks of 10 ms later, on the timer the
+// idle demonstration otherwise runs on; the interval tells the two apart.
+constexpr int kCloseCountdownIntervalMs = 10;
+constexpr int kCloseCountdownTicks = 20;
+
+// What the link tells the window while an exchange runs.
+class LinkEvents {
+ public:
+  virtual ~LinkEvents() = default;
+  // Every event while a report is awaited, before its bytes are taken.
+  virtual void ReportArriving() = 0;
+  // A complete report: the text received from its first "@" on, and the
+  // settings texts it gives.
+  virtual void ReportComplete(const std::string& shown_text, const ReportTexts& texts) = 0;
+  // The whole live frames one event took: size is a multiple of 8.
+  virtual void ProcessLiveBlock(const std::uint8_t* block, int size) = 0;
+  // The whole stored records one event took: size is a multiple of 20.
+  virtual void ProcessDownloadBlock(const std::uint8_t* block, int size) = 0;
+  // The download's closing byte has come; the link is Idle again.
+  virtual void DownloadEnded() = 0;
+};
+
+// The protocol with the instrument, end to end: the commands, what each
+// data-available event takes from the port by LinkState, the receive buffer,
+// the values of the last report and the close countdown after it.
+class Link {
+ public:
+  Link(SerialPort& port, const PortSelection& ports, Timer& countdown_timer, LinkEvents& events);
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  // The data-available event with the count of bytes waiting.
+  void TriggerAvail(int count);
+
+  // Whether the countdown owns the shared timer, and one tick of it.
+  bool CountdownRunning() const;
+  void CountdownTick();
+
+  // The commands, in the order of their steps: each opens the port (raising
+  // PlatformError when it cannot, which ends the command there) and sends.
+  void RequestReport();
+  void StartLive();
+  void StopLive();
+  // Sends nothing, and returns false, when no entry has that name.
+  bool SendSetting(const SettingChoice& choice, const std::string& name);
+  // Raises PlatformError, sending nothing, when the text is not a number.
+  void SendNumberSetting(const NumberSetting& setting, const std::string& text);
+  void StartDownload();
+  void SetClock(const std::string& date_text, const std::string& time_text);
+
+  // Live mode ended by itself (the port went away): Idle, nothing sent.
+  void EndLiveHere();
+  void ClearReceiveBuffer();
+  void ClosePort();
+
+  std::int32_t LinkState() const { return link_state_; }
+  const ReceiveBuffer& Receive() const { return rx_; }
+  const ReportValues& Values() const { return values_; }
+  ReportValues& Values() { return values_; }
+
+ private:
+  void ReportEvent(int count);
+  void FinishReport();
+  void ClockEvent(int count);
+  void HeaderEvent(int count);
+  void RecordsEvent(int count);
+  void LiveEvent(int count);
+  void CloseUnlessFixed();
+  // Whether the event took bytes and the state it left can use the bytes
+  // still waiting at once.
+  bool CanUseWaitingBytes(int count) const;
+
+  SerialPort& port_;
+  const PortSelection& ports_;
+  Timer& countdown_timer_;
+  LinkEvents& events_;
+  std::int32_t link_state_ = Idle;
+  ReceiveBuffer rx_;
+  std::int32_t close_ticks_ = 0;
+  ReportValues values_;
+};
+
+}  // namespace varo

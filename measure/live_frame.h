@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/samples.h"
+
+namespace varo {
+
+// A live frame: "G", then X, Y and Z as two hexadecimal characters each, high
+// nibble first, then one trailing byte that is never examined.
+constexpr std::uint8_t kFrameStart = 'G';
+constexpr int kFrameDigits = 6;
+
+namespace internal {
+// The nibble of each byte c: from "a" up c - 87, from "A" up c - 55, below
+// that c - 48. Bytes that are no digit give what that arithmetic gives; the
+// instrument's data is never checked.
+constexpr std::array<std::int16_t, 256> MakeHexNibbles() {
+  std::array<std::int16_t, 256> nibbles{};
+  for (int c = 0; c < 256; ++c) {
+    nibbles[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(c >= 'a'   ? c - 87
+                                                                     : c >= 'A' ? c - 55
+                                                                                : c - 48);
+  }
+  return nibbles;
+}
+inline constexpr std::array<std::int16_t, 256> kHexNibbles = MakeHexNibbles();
+}  // namespace internal
+
+// The byte that two hexadecimal characters give, upper or lower case alike:
+// (high nibble x 16 + low nibble) mod 256.
+constexpr std::uint8_t DecodeHexPair(std::uint8_t high, std::uint8_t low) {
+  return static_cast<std::uint8_t>(internal::kHexNibbles[high] * 16 + internal::kHexNibbles[low]);
+}
+
+// Finds and decodes the live frames in the bytes one event took. Each call
+// goes on searching for "G" where the previous one stopped, so whatever stands
+// before a frame start (a frame cut at the front, the trailing byte, the
+// previous frame's digits) is passed over. Nothing past the block's end is ever
+// read.
+class LiveFrameScan {
+ public:
+  // block holds size bytes (a negative size counts as none).
+  LiveFrameScan(const std::uint8_t* block, int size) : block_(block), size_(size > 0 ? size : 0) {}
+
+  // The next frame's sample; nullopt when no "G" is left in the block, or when
+  // the "G" found is too close to the end for its six digits (a frame cut at the
+  // block's end, whose rest comes with a later event). Inline: it runs for
+  // every frame of the live path.
+  std::optional<RawSample> NextFrame() {
+    while (at_ < size_) {
+      if (block_[at_++] != kFrameStart) continue;
+      if (size_ - at_ < kFrameDigits) return std::nullopt;
+      const std::uint8_t* digits = block_ + at_;
+      return RawSample{static_cast<std::int8_t>(DecodeHexPair(digits[0], digits[1])),
+                       static_cast<std::int8_t>(DecodeHexPair(digits[2], digits[3])),
+                       static_cast<std::int8_t>(DecodeHexPair(digits[4], digits[5]))};
+    }
+    return std::nullopt;
+  }
+
+  // Where the next search starts: just behind the last "G" found, or the
+  // block's size once no "G" is left.
+  int Position() const { return at_; }
+
+ private:
+  const std::uint8_t* block_;
+  int size_;
+  int at_ = 0;
+};
+
+}  // namespace varo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace varo {
+
+// The instrument's three axes, in the order every sample and text lists them.
+enum Axis { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
+constexpr int kAxisCount = 3;
+
+// One sample as the instrument measured it: a signed 8-bit count per axis.
+using RawSample = std::array<std::int8_t, kAxisCount>;
+
+// The same sample times the display gain, as it is drawn and recorded.
+using ScaledSample = std::array<std::int32_t, kAxisCount>;
+
+}  // namespace varo
