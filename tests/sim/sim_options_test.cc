@@ -36,6 +36,8 @@ TEST(SimOptionsTest, OptionsSetWhatTheySay) {
       {{"--help"}, [](const SimOptions& o) { return o.help && !o.version; }},
       {{"--version"}, [](const SimOptions& o) { return o.version && !o.help; }},
       {{"--log-commands"}, [](const SimOptions& o) { return o.log_commands; }},
+      {{"--log-frames", "/tmp/f.txt"},
+       [](const SimOptions& o) { return o.frame_log == "/tmp/f.txt"; }},
       // Given twice, the last one counts.
       {{"--model", "5", "--model=6"}, [](const SimOptions& o) { return o.settings.model == 6; }},
       {{"--bluetooth", "00:1A:7d:DA:71:13"},

@@ -150,6 +150,27 @@ TEST_F(SimProcessTest, VanishingClosesThePortMidStreamAndRemovesTheAnnouncement)
   EXPECT_EQ(PortFiles(), 0u);
 }
 
+TEST_F(SimProcessTest, LogsEveryLiveFrameItSendsWhenAsked) {
+  const std::string log_path = runtime_dir_ + "/frames.txt";
+  SimProcess sim(With({"--log-frames", log_path}));
+  RawTerminal port(sim.slave_path());
+  port.Write("x");
+  const std::string got =
+      port.ReadUntil([](const std::string& bytes) { return bytes.size() >= 400; }, kWait);
+  port.Write(" ");
+  const std::string rest = port.ReadUntil(EndsReport, kWait);
+  ASSERT_TRUE(EndsReport(rest));
+  // Every frame the terminal carried, and nothing else, in the order sent.
+  const std::string stream = got + rest.substr(0, rest.find('@'));
+  std::ifstream log(log_path);
+  std::string logged;
+  for (std::string line; std::getline(log, line);) {
+    ASSERT_EQ(line.size(), 8u) << line;
+    logged += line;
+  }
+  EXPECT_EQ(logged, stream);
+}
+
 TEST_F(SimProcessTest, LogsEachCommandOnStandardErrorWhenAsked) {
   const std::string log_path = runtime_dir_ + "/stderr.txt";
   SimProcess::Options options = With({"--log-commands"});

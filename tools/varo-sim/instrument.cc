@@ -168,6 +168,7 @@ std::string Instrument::Take(std::size_t max_bytes, bool whole_pieces) {
     front_offset_ += n;
     pending_bytes_ -= n;
     if (front_offset_ == front.bytes.size()) {
+      if (front.kind == PieceKind::kFrame && frame_watcher_) frame_watcher_(front.bytes);
       pieces_.pop_front();
       front_offset_ = 0;
     }

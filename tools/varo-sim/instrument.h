@@ -64,6 +64,10 @@ class Instrument {
   void WatchCommands(std::function<void(const Command&)> watcher) {
     command_watcher_ = std::move(watcher);
   }
+  // Called with each live frame once it has been taken for sending.
+  void WatchSentFrames(std::function<void(const std::string& frame)> watcher) {
+    frame_watcher_ = std::move(watcher);
+  }
   // Bytes from the program.
   void Receive(std::string_view bytes);
   // Makes the live frames that are due by now.
@@ -99,6 +103,7 @@ class Instrument {
   const SimClock& clock_;
   CommandReader reader_;
   std::function<void(const Command&)> command_watcher_;
+  std::function<void(const std::string&)> frame_watcher_;
   SignalGenerator signal_;
   std::deque<Piece> pieces_;
   std::size_t front_offset_ = 0;

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -108,12 +110,28 @@ class Simulator {
         announcement_(announcement),
         instrument_(std::move(config), clock_),
         pacer_(options.unpaced ? 0.0 : kLineBytesPerSecond) {
+    if (!options.frame_log.empty()) {
+      frame_log_ = std::fopen(options.frame_log.c_str(), "w");
+      if (frame_log_ == nullptr) {
+        throw PlatformError("Cannot create \"" + options.frame_log + "\": " + std::strerror(errno));
+      }
+      // Line-buffered, so a reader sees every frame as soon as it is sent.
+      std::setvbuf(frame_log_, nullptr, _IOLBF, 0);
+      instrument_.WatchSentFrames(
+          [this](const std::string& frame) { std::fprintf(frame_log_, "%s\n", frame.c_str()); });
+    }
     if (options.log_commands) {
       instrument_.WatchCommands([](const Command& command) {
         std::fprintf(stderr, "varo-sim: received \"%s\"\n", Printable(command.sent).c_str());
       });
     }
   }
+
+  ~Simulator() {
+    if (frame_log_ != nullptr) std::fclose(frame_log_);
+  }
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
 
   int Run(int signal_fd) {
     for (;;) {
@@ -194,6 +212,7 @@ class Simulator {
   UnreadWatch watch_;
   std::string unsent_;
   std::size_t chunk_index_ = 0;
+  std::FILE* frame_log_ = nullptr;
 };
 
 int Main(int argc, char** argv) {

@@ -190,6 +190,10 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
           "print each command received on standard error, as\n"
           "varo-sim: received \"mp\"",
           o.log_commands);
+  AddValue(*app, "--log-frames", "FILE", port,
+           "write each live frame sent to FILE, its 8 bytes on a line\n"
+           "of their own, as it is sent",
+           [&o](const std::string& v) { o.frame_log = v; });
 
   AddNumber(*app, "--model", instrument, "model number, 0-99 (default 2: 1 G is 50 counts)",
             o.settings.model, 0, 99);

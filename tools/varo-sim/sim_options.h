@@ -30,6 +30,8 @@ struct SimOptions {
   std::vector<std::size_t> chunks;
   // Each command received is printed on standard error.
   bool log_commands = false;
+  // Every live frame sent is written to this file, one line each; empty: none.
+  std::string frame_log;
 
   InstrumentSettings settings;
   std::int32_t record_count = 100;
