@@ -64,18 +64,25 @@ std::string StringList::Text() const {
 
 void StringList::SetText(std::string_view text) {
   text = text.substr(0, text.find('\0'));
+  const char* at = text.data();
+  const char* const end = at + text.size();
   std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(at));
+  lines.reserve(static_cast<std::size_t>(std::count(at, end, '\n')) + 1);
+  // Lines mostly end in LF or CR LF: find the LF, then any CR before it.
+  while (at != end) {
+    const auto* lf = static_cast<const char*>(std::memchr(at, '\n', end - at));
+    const char* segment_end = lf ? lf : end;
+    while (const auto* cr = static_cast<const char*>(std::memchr(at, '\r', segment_end - at))) {
+      lines.emplace_back(at, cr);
+      at = cr + 1;
+    }
+    if (!lf) {
+      if (at != end) lines.emplace_back(at, end);
       break;
     }
-    lines.emplace_back(text.substr(at, end - at));
-    at = end + 1;
-    if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+    // A CR right before the LF has ended its line already.
+    if (at != lf || lf == text.data() || lf[-1] != '\r') lines.emplace_back(at, lf);
+    at = lf + 1;
   }
   lines_.swap(lines);
 }

@@ -127,13 +127,13 @@ std::vector<ScaledSample> Replay(const std::string& path, std::int32_t counts_pe
 
 TEST(ReplayReaderTest, AZeroByteEndsTheFileInTheMiddleOfALine) {
   testing::TempFolder folder;
-  testing::WriteFile(folder / "log.csv",
-                     std::string("@1G=050\r\n"
-                                 "2010/01/17 20:21:39.420,-112,-085,-051,-17.8\r\n"
-                                 "2010/01/17 20:21:40.420,-7\0"
-                                 "01,-002,-003,-17.8\r\n"
-                                 "2010/01/17 20:21:41.420,-004,-005,-006,-17.8\r\n",
-                                 163));
+  const char text[] =
+      "@1G=050\r\n"
+      "2010/01/17 20:21:39.420,-112,-085,-051,-17.8\r\n"
+      "2010/01/17 20:21:40.420,-7\0"
+      "01,-002,-003,-17.8\r\n"
+      "2010/01/17 20:21:41.420,-004,-005,-006,-17.8\r\n";
+  testing::WriteFile(folder / "log.csv", std::string(text, sizeof text - 1));
   EXPECT_EQ(Replay(folder / "log.csv", 50),
             (std::vector<ScaledSample>{{-112, -85, -51}, {-7, -85, -51}}));
 }
