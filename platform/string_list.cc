@@ -14,7 +14,7 @@ namespace varo {
 
 namespace {
 
-constexpr std::size_t kFirstReadBytes = 64 * 1024;
+constexpr std::size_t kFirstReadBytes = std::size_t{64} * 1024;
 
 std::string ReadWholeFile(const std::string& path) {
   int fd = -1;

@@ -124,7 +124,7 @@ std::string RealTimeRecorder::OpenFile() {
     if (!file_) continue;
     state_.Recording = true;
     write_failure_told_ = false;
-    if (copy == 1) return std::string();
+    if (copy == 1) return {};
     return "  (" + FileNameOnly(plain) + " exists: recording to " + FileNameOnly(name) + ")";
   }
   throw PlatformError("Cannot create file \"" + plain + "\". It and " +

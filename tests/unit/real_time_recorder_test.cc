@@ -307,7 +307,7 @@ TEST_F(RealTimeRecorderTest, AFileThatCannotBeCreatedStopsTheStart) {
 TEST_F(RealTimeRecorderTest, AFullDiskIsToldOnceAFileAndTheRecordingGoesOn) {
   const std::size_t line_size = std::string("10:00:00.000").size() + sizeof kValues - 1 + 2;
   settings.SaveIntervalSec = 10;
-  files.room = static_cast<long long>(100 * line_size + line_size / 2);
+  files.room = static_cast<long long>(line_size) * 100 + static_cast<long long>(line_size) / 2;
   ASSERT_TRUE(StartAt(At(10, 0, 0)));
   Samples(99);
   EXPECT_EQ(recorder.TakeFailure(), "");
