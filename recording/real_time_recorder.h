@@ -32,8 +32,9 @@ struct RecorderState {
   bool Recording = false;            // true only while a file is open
   std::int32_t RecordLineCount = 0;  // lines of the open file
   DateTime RecordTimeBase = 0.0;     // the time of the current line's second
-  bool RecordTimeBaseTaken = false;  // since the last live start
-  std::string RecordTimeText;        // TimeToStr of RecordTimeBase
+  bool RecordTimeBaseTaken = false;  // at the first recorded sample of a live run
+  // TimeToStr of the click, then of the second of the last line written.
+  std::string RecordTimeText;
 };
 
 // One second as a time value.
