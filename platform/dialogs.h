@@ -26,6 +26,8 @@ class Dialogs {
                           std::string& value) = 0;
   // A plain message with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+  // A yes/no question; true only when the user answers yes.
+  virtual bool Confirm(const std::string& question) = 0;
 };
 
 }  // namespace varo

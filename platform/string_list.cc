@@ -1,49 +1,97 @@
 #include "platform/string_list.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
-#include "platform/file_stream.h"
 #include "platform/platform_error.h"
 
 namespace varo {
 
-void StringList::SaveToFile(const std::string& path) const {
+namespace {
+
+constexpr std::size_t kFirstReadBytes = std::size_t{64} * 1024;
+
+std::string ReadWholeFile(const std::string& path) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    throw PlatformError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+  }
+  struct stat status {};
   std::string text;
+  // One byte more than the size, so the read that sees the end needs no growth.
+  const bool sized = ::fstat(fd, &status) == 0 && status.st_size > 0;
+  text.resize(sized ? static_cast<std::size_t>(status.st_size) + 1 : kFirstReadBytes);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == text.size()) text.resize(text.size() * 2);
+    const ssize_t n = ::read(fd, &text[used], text.size() - used);
+    if (n > 0) {
+      used += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int error = errno;
+      ::close(fd);
+      throw PlatformError("Cannot read file \"" + path + "\". " + std::strerror(error));
+    }
+  }
+  ::close(fd);
+  text.resize(used);
+  return text;
+}
+
+}  // namespace
+
+std::string StringList::Text() const {
+  std::size_t size = 0;
+  for (const std::string& line : lines_) size += line.size() + 2;
+  std::string text;
+  text.reserve(size);
   for (const std::string& line : lines_) {
     text += line;
     text += "\r\n";
   }
-  FileStream file(path);
-  file.Write(text);
+  return text;
 }
 
-void StringList::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw PlatformError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) throw PlatformError("Cannot read file \"" + path + "\".");
-  const std::string text = buffer.str();
-
+void StringList::SetText(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  const char* at = text.data();
+  const char* const end = at + text.size();
   std::vector<std::string> lines;
-  std::string current;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(current);
-      current.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      current += c;
+  lines.reserve(static_cast<std::size_t>(std::count(at, end, '\n')) + 1);
+  // Lines mostly end in LF or CR LF: find the LF, then any CR before it.
+  while (at != end) {
+    const auto* lf = static_cast<const char*>(std::memchr(at, '\n', end - at));
+    const char* segment_end = lf ? lf : end;
+    while (const auto* cr = static_cast<const char*>(std::memchr(at, '\r', segment_end - at))) {
+      lines.emplace_back(at, cr);
+      at = cr + 1;
     }
+    if (!lf) {
+      if (at != end) lines.emplace_back(at, end);
+      break;
+    }
+    // A CR right before the LF has ended its line already.
+    if (at != lf || lf == text.data() || lf[-1] != '\r') lines.emplace_back(at, lf);
+    at = lf + 1;
   }
-  if (!current.empty()) lines.push_back(current);
   lines_.swap(lines);
 }
+
+void StringList::SaveToStream(OutputFile& file) const {
+  const std::string text = Text();
+  file.Write(text.data(), text.size());
+}
+
+void StringList::LoadFromFile(const std::string& path) { SetText(ReadWholeFile(path)); }
 
 }  // namespace varo

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/output_file.h"
 
 namespace varo {
 
@@ -14,10 +17,16 @@ class StringList {
   const std::string& Get(int index) const { return lines_.at(static_cast<size_t>(index)); }
   const std::vector<std::string>& Lines() const { return lines_; }
 
-  // Writes every line followed by CR LF. Raises PlatformError on failure.
-  void SaveToFile(const std::string& path) const;
-  // Replaces the lines with those of the file; a line ends at LF, CR LF or CR.
-  // Raises PlatformError when the file cannot be read.
+  // Every line followed by CR LF, the last one too.
+  std::string Text() const;
+  // Replaces the lines with those of text: a zero byte ends the text, lines end
+  // at CR LF, a lone CR or a lone LF, and an empty text gives no line.
+  void SetText(std::string_view text);
+
+  // Writes Text() in one write. Raises PlatformError on failure.
+  void SaveToStream(OutputFile& file) const;
+  // Replaces the lines with those of the whole file, as SetText splits them.
+  // Raises PlatformError with the path and the reason when it cannot be read.
   void LoadFromFile(const std::string& path);
 
  private:

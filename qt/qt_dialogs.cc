@@ -60,4 +60,12 @@ void QtDialogs::ShowMessage(const std::string& text) {
   box.exec();
 }
 
+bool QtDialogs::Confirm(const std::string& question) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                  QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No, parent_);
+  // A stray Enter must not replace a file.
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace varo

@@ -18,6 +18,7 @@ class QtDialogs : public Dialogs {
   bool InputQuery(const std::string& caption, const std::string& prompt,
                   std::string& value) override;
   void ShowMessage(const std::string& text) override;
+  bool Confirm(const std::string& question) override;
 
  private:
   bool Execute(FileDialog& dialog, bool save);

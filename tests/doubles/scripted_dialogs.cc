@@ -23,4 +23,12 @@ bool ScriptedDialogs::AnswerFileDialog(FileDialog& dialog) {
   return true;
 }
 
+bool ScriptedDialogs::Confirm(const std::string& question) {
+  questions.push_back(question);
+  if (confirms_.empty()) return false;
+  const bool yes = confirms_.front();
+  confirms_.pop_front();
+  return yes;
+}
+
 }  // namespace varo::testing

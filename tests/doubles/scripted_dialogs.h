@@ -16,12 +16,15 @@ class ScriptedDialogs : public Dialogs {
   void AnswerFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
   // The next input query returns this text; nullopt: the user cancels.
   void AnswerQuery(std::optional<std::string> text) { queries_.push_back(std::move(text)); }
+  // The next yes/no question gets this answer; unscripted questions get no.
+  void AnswerConfirm(bool yes) { confirms_.push_back(yes); }
 
   bool ExecuteSave(FileDialog& dialog) override { return AnswerFileDialog(dialog); }
   bool ExecuteOpen(FileDialog& dialog) override { return AnswerFileDialog(dialog); }
   bool InputQuery(const std::string& caption, const std::string& prompt,
                   std::string& value) override;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool Confirm(const std::string& question) override;
 
   struct Query {
     std::string caption;
@@ -31,12 +34,14 @@ class ScriptedDialogs : public Dialogs {
   std::vector<Query> queries_asked;
   std::vector<FileDialog> file_dialogs_shown;
   std::vector<std::string> messages;
+  std::vector<std::string> questions;
 
  private:
   bool AnswerFileDialog(FileDialog& dialog);
 
   std::deque<std::optional<std::string>> files_;
   std::deque<std::optional<std::string>> queries_;
+  std::deque<bool> confirms_;
 };
 
 }  // namespace varo::testing

@@ -1,0 +1,139 @@
+#include "recording/real_time_recorder.h"
+
+#include <algorithm>
+
+#include "platform/platform_error.h"
+#include "recording/record_files.h"
+#include "recording/record_line.h"
+
+namespace varo {
+
+namespace {
+
+constexpr char kFirstFileName[] = "REAL_LOG";
+constexpr std::int32_t kMsPerSecond = 1000;
+// Numbered copies tried after the plain name before giving up.
+constexpr int kMostCopies = 999;
+constexpr char kLinesMissing[] =
+    "Recording goes on; the lines that could not be written are missing.";
+constexpr char kRecordingEnded[] = "Recording stopped. ";
+
+std::string FileNameOnly(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+RealTimeRecorder::RealTimeRecorder(RecorderSettings& settings, RecorderControls controls,
+                                   Dialogs& dialogs, const Clock& clock, OutputFiles& files)
+    : settings_(settings), controls_(controls), dialogs_(dialogs), clock_(clock), files_(files) {}
+
+bool RealTimeRecorder::Start() {
+  Stop();
+  state_.RecordTimeBase = clock_.Time();
+  state_.RecordTimeText = clock_.TimeToStr(state_.RecordTimeBase);
+  time_text_stale_ = false;
+  FileDialog& dialog = controls_.SaveDialog1;
+  dialog.overwrite_prompt = false;
+  dialog.file_name = kFirstFileName;
+  dialog.filter = kCsvFilter;
+  state_.RecordLineCount = 0;
+  state_.RecordTimeBaseTaken = false;
+  lines_this_second_ = 0;
+  if (!dialogs_.ExecuteSave(dialog)) return false;
+
+  settings_.RecordBaseName = RecordBaseNameOf(dialog.file_name);
+  Label& label = controls_.Label20;
+  label.SetCaption(settings_.RecordBaseName);
+  label.SetVisible(true);
+  const std::string taken = OpenFile();
+  if (!taken.empty()) label.SetCaption(settings_.RecordBaseName + taken);
+  return true;
+}
+
+void RealTimeRecorder::Stop() {
+  file_.reset();
+  state_.Recording = false;
+}
+
+std::string RealTimeRecorder::TakeFailure() {
+  std::string failure;
+  failure.swap(failure_);
+  return failure;
+}
+
+void RealTimeRecorder::WriteLine(const ScaledSample& sample, const SampleSettings& settings) {
+  if (!state_.RecordTimeBaseTaken) {
+    state_.RecordTimeBase = clock_.Time();
+    state_.RecordTimeBaseTaken = true;
+    time_text_stale_ = true;
+  }
+  // The text changes once a second; the clock's formatting stays out of the
+  // per-line cost.
+  if (time_text_stale_) {
+    state_.RecordTimeText = clock_.TimeToStr(state_.RecordTimeBase);
+    time_text_stale_ = false;
+  }
+  const std::int32_t per_second = std::max(settings.SamplesPerSecond, 1);
+  const auto milliseconds = static_cast<std::int32_t>(
+      static_cast<std::int64_t>(lines_this_second_) * settings.SamplePeriodMs % kMsPerSecond);
+  line_.clear();
+  AppendRecordLine(line_, state_.RecordTimeText, milliseconds, sample, settings.CountsPerG);
+  ++state_.RecordLineCount;
+  if (++lines_this_second_ >= per_second) {
+    lines_this_second_ = 0;
+    state_.RecordTimeBase += kOneSecond;
+    time_text_stale_ = true;
+  }
+  try {
+    file_->Write(line_.data(), line_.size());
+  } catch (const PlatformError& error) {
+    if (!write_failure_told_) Tell(std::string(error.what()) + " " + kLinesMissing);
+    write_failure_told_ = true;
+  }
+  // At or past the limit: a save interval shortened while the file is open
+  // rolls over at the next line.
+  if (state_.RecordLineCount >= static_cast<std::int64_t>(settings_.SaveIntervalSec) * per_second) {
+    RollOver();
+  }
+}
+
+void RealTimeRecorder::RollOver() {
+  state_.RecordLineCount = 0;
+  Stop();
+  std::string taken;
+  try {
+    // RecordTimeText is still the text of the line just written.
+    taken = OpenFile();
+  } catch (const PlatformError& error) {
+    const std::string message = kRecordingEnded + std::string(error.what());
+    controls_.Label20.SetCaption(message);
+    Tell(message);
+    return;
+  }
+  controls_.Label20.SetCaption(clock_.TimeToStr(state_.RecordTimeBase - clock_.Time()) + taken);
+}
+
+std::string RealTimeRecorder::OpenFile() {
+  const std::string& base = settings_.RecordBaseName;
+  const std::string plain = RecordFileName(base, state_.RecordTimeText, 1);
+  for (int copy = 1; copy <= 1 + kMostCopies; ++copy) {
+    const std::string name = copy == 1 ? plain : RecordFileName(base, state_.RecordTimeText, copy);
+    file_ = files_.CreateNew(name);
+    if (!file_) continue;
+    state_.Recording = true;
+    write_failure_told_ = false;
+    if (copy == 1) return {};
+    return "  (" + FileNameOnly(plain) + " exists: recording to " + FileNameOnly(name) + ")";
+  }
+  throw PlatformError("Cannot create file \"" + plain + "\". It and " +
+                      std::to_string(kMostCopies) + " numbered copies exist already.");
+}
+
+void RealTimeRecorder::Tell(const std::string& message) {
+  if (!failure_.empty()) failure_ += '\n';
+  failure_ += message;
+}
+
+}  // namespace varo

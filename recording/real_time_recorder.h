@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/output_file.h"
+#include "platform/samples.h"
+#include "recording/recorder_state.h"
+
+namespace varo {
+
+// The instrument's settings a live sample was taken under, as its report gave
+// them. CountsPerG is never 0.
+struct SampleSettings {
+  std::int32_t SamplePeriodMs;
+  std::int32_t SamplesPerSecond;
+  std::int32_t CountsPerG;
+};
+
+// The controls the recorder works on.
+struct RecorderControls {
+  Label& Label20;
+  FileDialog& SaveDialog1;
+};
+
+// The recorder's state in the names the program's design gives it.
+struct RecorderState {
+  bool Recording = false;            // true only while a file is open
+  std::int32_t RecordLineCount = 0;  // lines of the open file
+  DateTime RecordTimeBase = 0.0;     // the time of the current line's second
+  bool RecordTimeBaseTaken = false;  // at the first recorded sample of a live run
+  // TimeToStr of the click, then of the second of the last line written.
+  std::string RecordTimeText;
+};
+
+// One second as a time value.
+constexpr DateTime kOneSecond = 1.0 / (24.0 * 60.0 * 60.0);
+
+// Real-time recording: every live sample is one CSV line, written to the file
+// at once, in files that roll over after SaveIntervalSec seconds of samples.
+// The time of the lines is the instrument's sample clock, anchored to the PC
+// clock once at the first sample of a live run.
+class RealTimeRecorder {
+ public:
+  RealTimeRecorder(RecorderSettings& settings, RecorderControls controls, Dialogs& dialogs,
+                   const Clock& clock, OutputFiles& files);
+
+  // The recorder's part of the live start, after the window has cleared the log
+  // and hidden Label20: closes a file still open, takes the time of the click,
+  // offers SaveDialog1 and, if a name is confirmed, shows the base name on
+  // Label20 and creates the first file under a name not yet taken. Returns
+  // whether a file is being recorded. Raises PlatformError naming the file
+  // when it cannot be created; the live start must then not go on.
+  bool Start();
+
+  // The per-sample step, for every live sample whether recording or not.
+  void RecordSample(const ScaledSample& sample, const SampleSettings& settings) {
+    if (state_.Recording) WriteLine(sample, settings);
+  }
+
+  // Closes the file, complete up to its last sample. For Stop and for every
+  // other way out of live mode.
+  void Stop();
+
+  // What went wrong since the last call, for the user to read in an error
+  // box; empty when nothing did. A file's failed writes are told once.
+  std::string TakeFailure();
+
+  const RecorderState& State() const { return state_; }
+  // The file being written; empty when not recording.
+  std::string FileName() const { return file_ ? file_->Path() : std::string(); }
+
+ private:
+  void WriteLine(const ScaledSample& sample, const SampleSettings& settings);
+  void RollOver();
+  // Creates the file for RecordTimeText under its first free name; returns
+  // what Label20 adds when the plain name was taken.
+  std::string OpenFile();
+  void Tell(const std::string& message);
+
+  RecorderSettings& settings_;
+  RecorderControls controls_;
+  Dialogs& dialogs_;
+  const Clock& clock_;
+  OutputFiles& files_;
+
+  RecorderState state_;
+  std::unique_ptr<OutputFile> file_;  // RecordStream
+  // RecordTimeBase moved on since RecordTimeText was made.
+  bool time_text_stale_ = false;
+  // Lines since RecordTimeBase last moved on. Counted apart from
+  // RecordLineCount so that a file cut short in the middle of a second (the
+  // save interval shortened) does not start the next file's second afresh.
+  std::int32_t lines_this_second_ = 0;
+  bool write_failure_told_ = false;
+  std::string line_;
+  std::string failure_;
+};
+
+}  // namespace varo

@@ -1,0 +1,126 @@
+#include "recording/log_save.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/platform_error.h"
+#include "tests/doubles/scripted_dialogs.h"
+#include "tests/unit/recording_test_files.h"
+
+namespace varo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class LogSaveTest : public ::testing::Test {
+ protected:
+  LogSaveTest() {
+    LogLines.Add("@1G=100");
+    LogLines.Add("2010/01/17 20:21:39.420,-112,-085,-051,-17.8");
+    LogLines.Add("2010/01/17 20:21:40.420,-112,-085,-051,-17.8");
+    std::filesystem::create_directory(folder / "my.data");
+  }
+
+  LogSaveResult SaveAs(std::optional<std::string> answer) {
+    dialogs.AnswerFile(std::move(answer));
+    return save.Save(LogLines);
+  }
+
+  static constexpr char kSaved[] =
+      "@1G=100\r\n2010/01/17 20:21:39.420,-112,-085,-051,-17.8\r\n"
+      "2010/01/17 20:21:40.420,-112,-085,-051,-17.8\r\n";
+
+  testing::TempFolder folder;
+  testing::ScriptedDialogs dialogs;
+  testing::DiskThatFills files;
+  FileDialog SaveDialog1;
+  RecorderSettings settings;
+  StringList LogLines;
+  LogSave save{settings, SaveDialog1, dialogs, files};
+};
+
+TEST_F(LogSaveTest, TheLinesGoToTheChosenNameWithACsvExtension) {
+  struct Case {
+    std::string chosen;
+    std::string written;
+  };
+  const Case cases[] = {
+      {folder / "log1.csv", folder / "log1.csv"},
+      {folder / "log2", folder / "log2.csv"},
+      {folder / "log3.txt", folder / "log3.csv"},
+      {folder / "my.data/log4.csv", folder / "my.data/log4.csv"},
+  };
+  for (const Case& c : cases) {
+    SaveDialog1.overwrite_prompt = false;
+    SaveDialog1.filter.clear();
+    const LogSaveResult result = SaveAs(c.chosen);
+    EXPECT_TRUE(result.hide_button5);
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(testing::ReadFile(c.written), kSaved) << c.chosen;
+    EXPECT_TRUE(dialogs.file_dialogs_shown.back().overwrite_prompt);
+    EXPECT_EQ(dialogs.file_dialogs_shown.back().filter, "CSV files (*.csv)|*.CSV");
+    EXPECT_EQ(SaveDialog1.file_name, c.written);
+    EXPECT_EQ(settings.RecordBaseName, c.written.substr(0, c.written.size() - 4));
+  }
+  EXPECT_THAT(dialogs.questions, IsEmpty());
+}
+
+TEST_F(LogSaveTest, CancellingWritesNothingAndHidesTheButton) {
+  SaveDialog1.file_name = folder / "earlier.csv";
+  const LogSaveResult result = SaveAs(std::nullopt);
+  EXPECT_TRUE(result.hide_button5);
+  EXPECT_FALSE(result.written);
+  EXPECT_THAT(folder.Names(), ElementsAre("my.data"));
+  EXPECT_EQ(SaveDialog1.file_name, folder / "earlier.csv");
+}
+
+TEST_F(LogSaveTest, AFileTheDialogDidNotAskAboutIsReplacedOnlyWhenTheUserSaysSo) {
+  testing::WriteFile(folder / "log1.csv", "an earlier log\r\n");
+
+  const LogSaveResult refused = SaveAs(folder / "log1.txt");
+  EXPECT_THAT(dialogs.questions, ElementsAre("\"" + folder / "log1.csv" +
+                                             "\" already exists. Do you want to replace it?"));
+  EXPECT_FALSE(refused.hide_button5);
+  EXPECT_FALSE(refused.written);
+  EXPECT_EQ(testing::ReadFile(folder / "log1.csv"), "an earlier log\r\n");
+
+  dialogs.AnswerConfirm(true);
+  const LogSaveResult replaced = SaveAs(folder / "log1");
+  EXPECT_EQ(dialogs.questions.size(), 2U);
+  EXPECT_TRUE(replaced.written);
+  EXPECT_EQ(testing::ReadFile(folder / "log1.csv"), kSaved);
+
+  // The name as chosen: the dialog itself has asked.
+  testing::WriteFile(folder / "log1.csv", "an earlier log\r\n");
+  EXPECT_TRUE(SaveAs(folder / "log1.csv").written);
+  EXPECT_EQ(dialogs.questions.size(), 2U);
+  EXPECT_EQ(testing::ReadFile(folder / "log1.csv"), kSaved);
+}
+
+TEST_F(LogSaveTest, AFailedWriteIsRaisedSoTheLinesAndTheButtonStay) {
+  files.room = 20;
+  try {
+    SaveAs(folder / "log1.csv");
+    ADD_FAILURE() << "the save went through";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot write to file \"" + folder / "log1.csv" + "\". No space left on device");
+  }
+  const std::string missing = folder / "gone/log1.csv";
+  EXPECT_THROW(SaveAs(missing), PlatformError);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(LogSaveTest, AnEmptyLogWritesAnEmptyFile) {
+  LogLines.Clear();
+  EXPECT_TRUE(SaveAs(folder / "log1.csv").written);
+  EXPECT_EQ(testing::ReadFile(folder / "log1.csv"), "");
+}
+
+}  // namespace
+}  // namespace varo

@@ -1,0 +1,357 @@
+#include "recording/real_time_recorder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform_error.h"
+#include "recording/save_intervals.h"
+#include "tests/doubles/fixed_clock.h"
+#include "tests/doubles/scripted_dialogs.h"
+#include "tests/unit/recording_test_files.h"
+
+namespace varo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Lines = std::vector<std::string>;
+
+constexpr SampleSettings k20Ms{20, 50, 50};
+constexpr ScaledSample kSample{25, -12, 50};
+constexpr char kValues[] = ", 000.50,-00.24,001.00";
+
+DateTime At(int hour, int minute, int second) { return EncodeTime(hour, minute, second, 0); }
+
+// The lines of a file; each must end in CR LF.
+Lines LinesOf(const std::string& path) {
+  const std::string text = testing::ReadFile(path);
+  Lines lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << path << " ends in a line without CR LF: " << text.substr(at);
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+class RealTimeRecorderTest : public ::testing::Test {
+ protected:
+  // A live start clicked at the given time, with the dialog's answer.
+  bool StartAt(DateTime click, std::optional<std::string> answer) {
+    clock.time = click;
+    dialogs.AnswerFile(std::move(answer));
+    return recorder.Start();
+  }
+  bool StartAt(DateTime click) { return StartAt(click, folder / "REAL_LOG.csv"); }
+
+  void Samples(int count, const SampleSettings& settings = k20Ms,
+               const ScaledSample& sample = kSample) {
+    for (int i = 0; i < count; ++i) recorder.RecordSample(sample, settings);
+  }
+
+  std::string Path(const std::string& name) const { return folder / name; }
+
+  testing::TempFolder folder;
+  testing::ScriptedDialogs dialogs;
+  testing::FixedClock clock;
+  testing::DiskThatFills files;
+  Label Label20{"Label20"};
+  FileDialog SaveDialog1;
+  RecorderSettings settings;
+  RealTimeRecorder recorder{settings, {Label20, SaveDialog1}, dialogs, clock, files};
+};
+
+TEST_F(RealTimeRecorderTest, StartOffersTheDialogAndCreatesAFileNamedWithTheClick) {
+  SaveDialog1.overwrite_prompt = true;
+  SaveDialog1.file_name = "/elsewhere/log1.csv";
+  SaveDialog1.default_ext = "csv";
+  Label20.SetVisible(false);
+  ASSERT_TRUE(StartAt(At(10, 23, 45)));
+
+  ASSERT_EQ(dialogs.file_dialogs_shown.size(), 1U);
+  const FileDialog& shown = dialogs.file_dialogs_shown[0];
+  EXPECT_FALSE(shown.overwrite_prompt);
+  EXPECT_EQ(shown.file_name, "REAL_LOG");
+  EXPECT_EQ(shown.filter, "CSV files (*.csv)|*.CSV");
+  EXPECT_EQ(shown.default_ext, "csv");
+  EXPECT_EQ(settings.RecordBaseName, Path("REAL_LOG"));
+  EXPECT_EQ(Label20.Caption(), Path("REAL_LOG"));
+  EXPECT_TRUE(Label20.Visible());
+  EXPECT_TRUE(recorder.State().Recording);
+  EXPECT_EQ(recorder.FileName(), Path("REAL_LOG10_23_45.csv"));
+  EXPECT_THAT(folder.Names(), ElementsAre("REAL_LOG10_23_45.csv"));
+  EXPECT_EQ(testing::ReadFile(recorder.FileName()), "");
+}
+
+TEST_F(RealTimeRecorderTest, TheFirstLineCarriesTheTimeOfTheFirstSample) {
+  ASSERT_TRUE(StartAt(At(10, 23, 45)));
+  clock.time = At(10, 24, 5);  // the dialog stayed open a while
+  Samples(2);
+  EXPECT_THAT(
+      LinesOf(Path("REAL_LOG10_23_45.csv")),
+      ElementsAre(std::string("10:24:05.000") + kValues, std::string("10:24:05.020") + kValues));
+}
+
+TEST_F(RealTimeRecorderTest, ACancelledDialogRecordsNothing) {
+  Label20.SetVisible(false);
+  EXPECT_FALSE(StartAt(At(10, 23, 45), std::nullopt));
+  Samples(100);
+  EXPECT_FALSE(recorder.State().Recording);
+  EXPECT_FALSE(Label20.Visible());
+  EXPECT_TRUE(folder.Names().empty());
+  recorder.Stop();
+}
+
+TEST_F(RealTimeRecorderTest, EachSecondCarriesTheMillisecondsOfItsPeriod) {
+  for (const std::int32_t period : {20, 10, 5, 2, 1}) {
+    const std::int32_t per_second = 1000 / period;
+    ASSERT_TRUE(StartAt(At(9, 5, period)));
+    Samples(2 * per_second + 1, {period, per_second, 50});
+    const Lines lines = LinesOf(recorder.FileName());
+    recorder.Stop();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(2 * per_second + 1)) << period;
+    char expected[4][40];
+    std::snprintf(expected[0], sizeof expected[0], "9:05:%02d.000", period);
+    std::snprintf(expected[1], sizeof expected[1], "9:05:%02d.%03d", period, period);
+    std::snprintf(expected[2], sizeof expected[2], "9:05:%02d.%03d", period, 1000 - period);
+    std::snprintf(expected[3], sizeof expected[3], "9:05:%02d.000", period + 1);
+    EXPECT_EQ(lines[0], expected[0] + std::string(kValues)) << period;
+    EXPECT_EQ(lines[1], expected[1] + std::string(kValues)) << period;
+    EXPECT_EQ(lines[per_second - 1], expected[2] + std::string(kValues)) << period;
+    EXPECT_EQ(lines[per_second], expected[3] + std::string(kValues)) << period;
+  }
+}
+
+TEST_F(RealTimeRecorderTest, FilesRollOverAfterTheSaveIntervalNamedWithTheirLastSecond) {
+  settings.SaveIntervalSec = SaveIntervalFor("10\xE7\xA7\x92");
+  ASSERT_TRUE(StartAt(At(10, 0, 0)));
+  Samples(499);
+  clock.time = At(10, 0, 12);  // the PC clock runs 2 s ahead of the samples
+  Samples(1);
+  EXPECT_EQ(Label20.Caption(), "0:00:02");
+  clock.time = At(10, 0, 19);
+  Samples(500);
+  EXPECT_EQ(Label20.Caption(), "0:00:01");
+  Samples(200);
+
+  EXPECT_THAT(folder.Names(),
+              ElementsAre("REAL_LOG10_00_00.csv", "REAL_LOG10_00_09.csv", "REAL_LOG10_00_19.csv"));
+  const Lines first = LinesOf(Path("REAL_LOG10_00_00.csv"));
+  const Lines second = LinesOf(Path("REAL_LOG10_00_09.csv"));
+  const Lines third = LinesOf(Path("REAL_LOG10_00_19.csv"));
+  ASSERT_EQ(first.size(), 500U);
+  ASSERT_EQ(second.size(), 500U);
+  ASSERT_EQ(third.size(), 200U);
+  EXPECT_EQ(first.front(), std::string("10:00:00.000") + kValues);
+  EXPECT_EQ(first.back(), std::string("10:00:09.980") + kValues);
+  EXPECT_EQ(second.front(), std::string("10:00:10.000") + kValues);
+  EXPECT_EQ(third.front(), std::string("10:00:20.000") + kValues);
+  EXPECT_EQ(third.back(), std::string("10:00:23.980") + kValues);
+  EXPECT_EQ(recorder.FileName(), Path("REAL_LOG10_00_19.csv"));
+}
+
+TEST_F(RealTimeRecorderTest, TheClockIsReadAtTheClickTheFirstSampleAndEachRollOverOnly) {
+  settings.SaveIntervalSec = 10;
+  ASSERT_TRUE(StartAt(At(10, 0, 0)));
+  Samples(1200);
+  EXPECT_EQ(clock.time_reads, 4);
+  // About one time text a second, not one a line.
+  EXPECT_LE(clock.time_texts, 24 + 4);
+}
+
+TEST_F(RealTimeRecorderTest, AShorterSaveIntervalRollsOverAtTheNextLine) {
+  ASSERT_TRUE(StartAt(At(10, 0, 0)));
+  Samples(1200);  // 24 s of the 60 s file
+  settings.SaveIntervalSec = SaveIntervalFor("10\xE7\xA7\x92");
+  Samples(1 + 500 + 1);
+  EXPECT_THAT(folder.Names(),
+              ElementsAre("REAL_LOG10_00_00.csv", "REAL_LOG10_00_24.csv", "REAL_LOG10_00_34.csv"));
+  const Lines first = LinesOf(Path("REAL_LOG10_00_00.csv"));
+  const Lines second = LinesOf(Path("REAL_LOG10_00_24.csv"));
+  ASSERT_EQ(first.size(), 1201U);
+  ASSERT_EQ(second.size(), 500U);
+  EXPECT_EQ(first.back(), std::string("10:00:24.000") + kValues);
+  // The sample clock goes on where the cut-short file left it.
+  EXPECT_EQ(second.front(), std::string("10:00:24.020") + kValues);
+  EXPECT_EQ(second.back(), std::string("10:00:34.000") + kValues);
+  EXPECT_THAT(LinesOf(Path("REAL_LOG10_00_34.csv")),
+              ElementsAre(std::string("10:00:34.020") + kValues));
+}
+
+TEST_F(RealTimeRecorderTest, TheFileNameFollowsTheChosenNameAndTheTimeText) {
+  std::filesystem::create_directory(folder / "my.data");
+  struct Case {
+    std::string chosen;
+    std::string separator;
+    bool twelve_hour;
+    DateTime click;
+    std::string file;
+    std::string first_time;  // of the first line, a second after the click
+  };
+  const Case cases[] = {
+      {folder / "run1", ":", false, At(10, 23, 45), "run110_23_45.csv", "10:23:46"},
+      {folder / "my.data/run1.csv", ":", false, At(10, 23, 45), "my.data/run110_23_45.csv",
+       "10:23:46"},
+      {folder / "my.data/run1", ":", false, At(9, 5, 7), "my.data/run19_05_07.csv", "9:05:08"},
+      {folder / "run2.txt", ".", false, At(10, 23, 45), "run210.23.45.csv", "10.23.46"},
+      {folder / "run3.csv", ":", true, At(13, 5, 7), "run31_05_07 PM.csv", "1:05:08 PM"},
+      {folder / "run4.csv", ":", true, At(0, 0, 7), "run412_00_07 AM.csv", "12:00:08 AM"},
+  };
+  for (const Case& c : cases) {
+    clock.separator = c.separator;
+    clock.twelve_hour = c.twelve_hour;
+    ASSERT_TRUE(StartAt(c.click, c.chosen));
+    clock.time = c.click + kOneSecond;
+    Samples(1);
+    EXPECT_EQ(recorder.FileName(), folder / c.file);
+    EXPECT_THAT(LinesOf(folder / c.file), ElementsAre(c.first_time + ".000" + kValues)) << c.file;
+  }
+}
+
+TEST_F(RealTimeRecorderTest, ARecordingGoesOnPastMidnightFromZeroHours) {
+  settings.SaveIntervalSec = 10;
+  ASSERT_TRUE(StartAt(At(23, 59, 55)));
+  Samples(500 + 1);
+  EXPECT_THAT(folder.Names(), ElementsAre("REAL_LOG0_00_04.csv", "REAL_LOG23_59_55.csv"));
+  const Lines first = LinesOf(Path("REAL_LOG23_59_55.csv"));
+  ASSERT_EQ(first.size(), 500U);
+  EXPECT_EQ(first[249], std::string("23:59:59.980") + kValues);
+  EXPECT_EQ(first[250], std::string("0:00:00.000") + kValues);
+  EXPECT_THAT(LinesOf(Path("REAL_LOG0_00_04.csv")),
+              ElementsAre(std::string("0:00:05.000") + kValues));
+}
+
+TEST_F(RealTimeRecorderTest, ARecordingNeverReplacesAFile) {
+  testing::WriteFile(Path("REAL_LOG10_23_45-2.csv"), "someone else's\r\n");
+  ASSERT_TRUE(StartAt(At(10, 23, 45)));
+  Samples(3);
+  // Started again within the same second.
+  ASSERT_TRUE(StartAt(At(10, 23, 45)));
+  Samples(2);
+  EXPECT_EQ(recorder.FileName(), Path("REAL_LOG10_23_45-3.csv"));
+  EXPECT_EQ(
+      Label20.Caption(),
+      Path("REAL_LOG") + "  (REAL_LOG10_23_45.csv exists: recording to REAL_LOG10_23_45-3.csv)");
+  EXPECT_EQ(LinesOf(Path("REAL_LOG10_23_45.csv")).size(), 3U);
+  EXPECT_EQ(testing::ReadFile(Path("REAL_LOG10_23_45-2.csv")), "someone else's\r\n");
+  EXPECT_EQ(LinesOf(Path("REAL_LOG10_23_45-3.csv")).size(), 2U);
+}
+
+TEST_F(RealTimeRecorderTest, ARollOverOntoATakenNameTakesTheNextFreeOne) {
+  settings.SaveIntervalSec = 10;
+  testing::WriteFile(Path("REAL_LOG10_00_09.csv"), "");
+  ASSERT_TRUE(StartAt(At(10, 0, 0)));
+  Samples(501);
+  EXPECT_EQ(recorder.FileName(), Path("REAL_LOG10_00_09-2.csv"));
+  EXPECT_EQ(Label20.Caption(),
+            "0:00:10  (REAL_LOG10_00_09.csv exists: recording to REAL_LOG10_00_09-2.csv)");
+  EXPECT_EQ(LinesOf(Path("REAL_LOG10_00_09-2.csv")).size(), 1U);
+}
+
+TEST_F(RealTimeRecorderTest, StartingAgainClosesTheOpenFileFirst) {
+  ASSERT_TRUE(StartAt(At(10, 23, 45)));
+  Samples(7);
+  EXPECT_FALSE(StartAt(At(10, 23, 50), std::nullopt));
+  EXPECT_FALSE(recorder.State().Recording);
+  EXPECT_EQ(recorder.FileName(), "");
+  Samples(5);
+  EXPECT_EQ(LinesOf(Path("REAL_LOG10_23_45.csv")).size(), 7U);
+  EXPECT_THAT(folder.Names(), ElementsAre("REAL_LOG10_23_45.csv"));
+}
+
+TEST_F(RealTimeRecorderTest, StopClosesTheFileAndTheNextRunTakesItsOwnTimeBase) {
+  ASSERT_TRUE(StartAt(At(10, 0, 0)));
+  Samples(60);
+  recorder.Stop();
+  EXPECT_FALSE(recorder.State().Recording);
+  Samples(5);
+  recorder.Stop();
+  EXPECT_EQ(LinesOf(Path("REAL_LOG10_00_00.csv")).size(), 60U);
+
+  ASSERT_TRUE(StartAt(At(11, 0, 0)));
+  clock.time = At(11, 0, 3);
+  Samples(1);
+  EXPECT_THAT(LinesOf(Path("REAL_LOG11_00_00.csv")),
+              ElementsAre(std::string("11:00:03.000") + kValues));
+}
+
+TEST_F(RealTimeRecorderTest, AFileThatCannotBeCreatedStopsTheStart) {
+  const std::string base = folder / "gone/REAL_LOG";
+  Label20.SetVisible(false);
+  try {
+    StartAt(At(10, 23, 45), base + ".csv");
+    ADD_FAILURE() << "the start went on";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot create file \"" + base + "10_23_45.csv\". No such file or directory");
+  }
+  EXPECT_FALSE(recorder.State().Recording);
+  EXPECT_EQ(Label20.Caption(), base);
+  EXPECT_TRUE(Label20.Visible());
+  Samples(10);
+  EXPECT_TRUE(folder.Names().empty());
+  EXPECT_EQ(recorder.TakeFailure(), "");
+}
+
+TEST_F(RealTimeRecorderTest, AFullDiskIsToldOnceAFileAndTheRecordingGoesOn) {
+  const std::size_t line_size = std::string("10:00:00.000").size() + sizeof kValues - 1 + 2;
+  settings.SaveIntervalSec = 10;
+  files.room = static_cast<long long>(line_size) * 100 + static_cast<long long>(line_size) / 2;
+  ASSERT_TRUE(StartAt(At(10, 0, 0)));
+  Samples(99);
+  EXPECT_EQ(recorder.TakeFailure(), "");
+  Samples(2);
+  const std::string failure = recorder.TakeFailure();
+  EXPECT_THAT(failure, HasSubstr("Cannot write to file \"" + Path("REAL_LOG10_00_00.csv") +
+                                 "\". No space left on device"));
+  EXPECT_THAT(failure, HasSubstr("Recording goes on"));
+  Samples(100);
+  EXPECT_EQ(recorder.TakeFailure(), "");
+  EXPECT_TRUE(recorder.State().Recording);
+
+  files.room = 1LL << 40;  // room again
+  Samples(299);
+  const Lines first = LinesOf(Path("REAL_LOG10_00_00.csv"));
+  ASSERT_EQ(first.size(), 100U + 299U);
+  EXPECT_EQ(first[99], std::string("10:00:01.980") + kValues);
+  EXPECT_EQ(first[100], std::string("10:00:04.020") + kValues);
+  EXPECT_EQ(first.back(), std::string("10:00:09.980") + kValues);
+
+  files.room = 0;  // full again in the next file: told again
+  Samples(2);
+  EXPECT_THAT(recorder.TakeFailure(), HasSubstr(Path("REAL_LOG10_00_09.csv")));
+  EXPECT_EQ(LinesOf(Path("REAL_LOG10_00_09.csv")).size(), 0U);
+}
+
+TEST_F(RealTimeRecorderTest, ARollOverFileThatCannotBeCreatedEndsTheRecording) {
+  settings.SaveIntervalSec = 10;
+  ASSERT_TRUE(StartAt(At(10, 0, 0)));
+  Samples(499);
+  files.creates_fail = true;
+  Samples(1);
+  const std::string expected = "Recording stopped. Cannot create file \"" +
+                               Path("REAL_LOG10_00_09.csv") + "\". No such file or directory";
+  EXPECT_EQ(recorder.TakeFailure(), expected);
+  EXPECT_EQ(Label20.Caption(), expected);
+  EXPECT_FALSE(recorder.State().Recording);
+  EXPECT_EQ(recorder.FileName(), "");
+  files.creates_fail = false;
+  Samples(600);
+  EXPECT_EQ(LinesOf(Path("REAL_LOG10_00_00.csv")).size(), 500U);
+  EXPECT_THAT(folder.Names(), ElementsAre("REAL_LOG10_00_00.csv"));
+  EXPECT_EQ(recorder.TakeFailure(), "");
+}
+
+}  // namespace
+}  // namespace varo

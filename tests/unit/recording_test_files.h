@@ -1,0 +1,111 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/file_stream.h"
+#include "platform/platform_error.h"
+
+namespace varo::testing {
+
+// A fresh folder under the system's temporary folder, removed with its files.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "varo-files-XXXXXX").string();
+    if (!::mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = name;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  // The names of the files in the folder, sorted.
+  std::vector<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return {names.begin(), names.end()};
+  }
+
+ private:
+  std::string path_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// The system's folders on a disk with room for only so many more bytes: a
+// write that does not fit raises the system's message for a full disk and
+// writes nothing. Creating files can be made to fail too.
+class DiskThatFills : public OutputFiles {
+ public:
+  long long room = 1LL << 40;
+  // Creating any file fails from now on, as in a folder that has gone.
+  bool creates_fail = false;
+
+  std::unique_ptr<OutputFile> CreateNew(const std::string& path) override {
+    return Wrap(disk_.CreateNew(CheckCreate(path)));
+  }
+  std::unique_ptr<OutputFile> Replace(const std::string& path) override {
+    return Wrap(disk_.Replace(CheckCreate(path)));
+  }
+  bool Exists(const std::string& path) const override { return disk_.Exists(path); }
+
+ private:
+  class File : public OutputFile {
+   public:
+    File(std::unique_ptr<OutputFile> file, long long& room) : file_(std::move(file)), room_(room) {}
+    void Write(const char* data, std::size_t size) override {
+      if (static_cast<long long>(size) > room_) {
+        throw PlatformError("Cannot write to file \"" + Path() + "\". No space left on device");
+      }
+      file_->Write(data, size);
+      room_ -= static_cast<long long>(size);
+    }
+    const std::string& Path() const override { return file_->Path(); }
+
+   private:
+    std::unique_ptr<OutputFile> file_;
+    long long& room_;
+  };
+
+  const std::string& CheckCreate(const std::string& path) const {
+    if (creates_fail) {
+      throw PlatformError("Cannot create file \"" + path + "\". No such file or directory");
+    }
+    return path;
+  }
+  std::unique_ptr<OutputFile> Wrap(std::unique_ptr<OutputFile> file) {
+    if (!file) return nullptr;
+    return std::make_unique<File>(std::move(file), room);
+  }
+
+  SystemFiles disk_;
+};
+
+}  // namespace varo::testing

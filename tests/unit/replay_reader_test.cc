@@ -1,0 +1,164 @@
+#include "recording/replay_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/string_list.h"
+#include "tests/unit/recording_test_files.h"
+
+namespace varo {
+namespace {
+
+struct Step {
+  std::string line;
+  ScaledSample sample;
+};
+
+struct Case {
+  const char* name;
+  std::string first_line;
+  std::int32_t counts_per_g;
+  std::vector<Step> steps;  // read one after the other by one reader
+};
+
+constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+
+TEST(ReplayReaderTest, LinesGiveTheirSamplesInCountsAtTheWindowsScale) {
+  const Case cases[] = {
+      {"the fixed layout",
+       "title",
+       50,
+       {{"120, 000.50,-00.24,001.00", {25, -11, 50}},
+        {"121, 000.58,-00.58,-01.00", {28, -28, -50}},
+        {"122,1,2,3", {50, 100, 150}}}},
+      {"real-time lines",
+       "9:05:07.100, 001.25,-00.50,000.98",
+       50,
+       {{"9:05:07.120, 001.25,-00.50,000.98", {62, -25, 49}},
+        {"10:05:07.140, 000.50,-00.24,001.00", {25, -11, 50}},
+        {"1:05:07 PM.160, -01.00,002.00,1016.00", {-50, 100, 50800}},
+        // Single precision loses a count where the decimal has no exact binary form.
+        {"13.05.07.180, 000.02,000.04,000.06", {0, 1, 2}}}},
+      {"a saved download at its own 1 G",
+       "@1G=050",
+       50,
+       {{"2010/01/17 20:21:39.420,-112,-085,-051,-17.8", {-112, -85, -51}},
+        {"2010/01/17 20:21:40.420,+012,000,127,-17.8", {12, 0, 127}}}},
+      {"a saved download at another 1 G",
+       "@1G=100",
+       50,
+       {{"2010/01/17 20:21:39.420,-112,-085,-051,-17.8", {-56, -42, -25}}}},
+      {"a saved download scaled up",
+       "@1G=050",
+       127,
+       {{"2010/01/17 20:21:39.420,-112,-085,-051,-17.8", {-284, -215, -129}}}},
+      {"a download whose 1 G is 0 keeps its counts",
+       "@1G=000",
+       50,
+       {{"2010/01/17 20:21:39.420,-112,-085,-051,-17.8", {-112, -85, -51}}}},
+      {"a download whose 1 G is no number keeps its counts",
+       "@1G=abc",
+       50,
+       {{"2010/01/17 20:21:39.420,-112,-085,-051", {-112, -85, -51}}}},
+      {"fields without numbers keep the values before",
+       "title",
+       50,
+       {{"no numbers here", {0, 0, 0}},
+        {"0, ,002.00", {0, 100, 0}},
+        {"1, 001.00,x,y,004.00", {50, 100, 0}},
+        {"2, -,  +, 1e999", {50, 100, 0}},
+        {"3, nan,inf,-inf", {50, 100, 0}},
+        {"4, 3.0", {150, 100, 0}},
+        {"", {150, 100, 0}},
+        {",,,", {150, 100, 0}}}},
+      {"numbers as the C library reads them",
+       "title",
+       100,
+       {{"0, +1.5, \t2e-1,.25", {150, 20, 25}},
+        {"0, 7.,-0.005,1.2abc", {700, 0, 120}},
+        {"0, 1e30,-1e30,3e7", {kMost, kLeast, kMost}}}},
+  };
+  for (const Case& c : cases) {
+    ReplayReader reader(c.first_line, c.counts_per_g);
+    for (const Step& step : c.steps) {
+      EXPECT_EQ(reader.Next(step.line), step.sample) << c.name << ": " << step.line;
+    }
+  }
+}
+
+TEST(ReplayReaderTest, NumbersKeepTheirDotUnderALocaleWithADecimalComma) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
+      << "the de_DE.UTF-8 locale is not installed";
+  ReplayReader reader("title", 50);
+  const ScaledSample sample = reader.Next("10:23:45.120, 000.50,-00.24,001.00");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(sample, (ScaledSample{25, -11, 50}));
+}
+
+TEST(ReplayReaderTest, LongLinesAreReadToTheirEnd) {
+  ReplayReader reader("title", 50);
+  const std::string zeros(300, '0');
+  EXPECT_EQ(reader.Next("10:23:45.120, " + zeros + "0.50,-" + zeros + "0.24," + zeros + "1.00"),
+            (ScaledSample{25, -11, 50}));
+  EXPECT_EQ(reader.Next(std::string(200, ' ') + "9:05:07.120, 001.00,002.00,003.00"),
+            (ScaledSample{50, 100, 150}));
+  EXPECT_EQ(
+      reader.Next(std::string(100000, '7') + ", 004.00,005.00,006.00," + std::string(100000, ',')),
+      (ScaledSample{200, 250, 300}));
+}
+
+// The replay as the window runs it: the file's lines from the second on.
+std::vector<ScaledSample> Replay(const std::string& path, std::int32_t counts_per_g) {
+  StringList lines;
+  lines.LoadFromFile(path);
+  std::vector<ScaledSample> samples;
+  if (lines.Count() == 0) return samples;
+  ReplayReader reader(lines.Get(0), counts_per_g);
+  for (int i = 1; i < lines.Count(); ++i) samples.push_back(reader.Next(lines.Get(i)));
+  return samples;
+}
+
+TEST(ReplayReaderTest, AZeroByteEndsTheFileInTheMiddleOfALine) {
+  testing::TempFolder folder;
+  const char text[] =
+      "@1G=050\r\n"
+      "2010/01/17 20:21:39.420,-112,-085,-051,-17.8\r\n"
+      "2010/01/17 20:21:40.420,-7\0"
+      "01,-002,-003,-17.8\r\n"
+      "2010/01/17 20:21:41.420,-004,-005,-006,-17.8\r\n";
+  testing::WriteFile(folder / "log.csv", std::string(text, sizeof text - 1));
+  EXPECT_EQ(Replay(folder / "log.csv", 50),
+            (std::vector<ScaledSample>{{-112, -85, -51}, {-7, -85, -51}}));
+}
+
+TEST(ReplayReaderTest, BinaryOneLineAndEmptyFilesAreReadSafely) {
+  testing::TempFolder folder;
+  std::mt19937 random(7);
+  std::string noise;
+  for (int i = 0; i < 1 << 20; ++i) noise += static_cast<char>(random() % 255 + 1);
+  testing::WriteFile(folder / "noise.bin", noise);
+  EXPECT_FALSE(Replay(folder / "noise.bin", 50).empty());
+
+  // Without a comma no line has a value.
+  std::string no_commas = noise;
+  for (char& c : no_commas) c = c == ',' ? ';' : c;
+  testing::WriteFile(folder / "no_commas.bin", no_commas);
+  for (const ScaledSample& sample : Replay(folder / "no_commas.bin", 50)) {
+    ASSERT_EQ(sample, (ScaledSample{0, 0, 0}));
+  }
+
+  testing::WriteFile(folder / "one.csv", "10:23:45.120, 000.50,-00.24,001.00\r\n");
+  EXPECT_TRUE(Replay(folder / "one.csv", 50).empty());
+  testing::WriteFile(folder / "empty.csv", "");
+  EXPECT_TRUE(Replay(folder / "empty.csv", 50).empty());
+}
+
+}  // namespace
+}  // namespace varo
