@@ -18,6 +18,7 @@ struct Rect {
 // A 32-bit pixel buffer with the pen operations of the classic desktop canvas:
 // LineTo leaves out its end point; Rectangle outlines columns x1 and x2 - 1 and
 // rows y1 and y2 - 1 and fills the inside with the brush; everything is clipped.
+// A line costs its visible pixels only, however far outside its ends lie.
 class Canvas {
  public:
   Canvas(int width, int height, Color fill = kWhite);
@@ -47,7 +48,10 @@ class Canvas {
   Rect TakeDirty();
 
  private:
-  void Plot(int x, int y, Color c);
+  // Rows [top, bottom) of column x, and columns [left, right) of row y, clipped.
+  void PaintColumn(int x, std::int64_t top, std::int64_t bottom, Color c);
+  void PaintRow(int y, std::int64_t left, std::int64_t right, Color c);
+  void PaintSlantedLine(int x0, int y0, int x1, int y1);
   void MarkDirty(int left, int top, int right, int bottom);
 
   int width_;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,120 @@ std::vector<std::string> Picture(const Canvas& c) {
     rows.push_back(row);
   }
   return rows;
+}
+
+// The classic Bresenham walk, one pixel at a time, as the reference for every line:
+// the pixels it puts inside a width x height picture and their bounding box.
+struct Walk {
+  std::vector<bool> painted;
+  Rect box;
+};
+
+Walk ReferenceLine(int width, int height, int x0, int y0, int x1, int y1) {
+  Walk walk{std::vector<bool>(static_cast<size_t>(width) * static_cast<size_t>(height)), Rect{}};
+  std::int64_t x = x0;
+  std::int64_t y = y0;
+  const std::int64_t dx = std::abs(std::int64_t{x1} - x0);
+  const std::int64_t dy = -std::abs(std::int64_t{y1} - y0);
+  const int sx = x0 < x1 ? 1 : -1;
+  const int sy = y0 < y1 ? 1 : -1;
+  std::int64_t err = dx + dy;
+  while (x != x1 || y != y1) {
+    if (x >= 0 && y >= 0 && x < width && y < height) {
+      walk.painted[static_cast<size_t>(y * width + x)] = true;
+      const int px = static_cast<int>(x);
+      const int py = static_cast<int>(y);
+      walk.box = walk.box.Empty()
+                     ? Rect{px, py, px + 1, py + 1}
+                     : Rect{std::min(walk.box.left, px), std::min(walk.box.top, py),
+                            std::max(walk.box.right, px + 1), std::max(walk.box.bottom, py + 1)};
+    }
+    const std::int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  return walk;
+}
+
+void ExpectLineAsReference(int width, int height, int x0, int y0, int x1, int y1) {
+  Canvas canvas(width, height);
+  canvas.SetPenColor(kBlack);
+  canvas.MoveTo(x0, y0);
+  canvas.LineTo(x1, y1);
+  const Walk walk = ReferenceLine(width, height, x0, y0, x1, y1);
+  std::vector<bool> painted;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) painted.push_back(canvas.Pixel(x, y) == kBlack);
+  }
+  const Rect dirty = canvas.Dirty();
+  ASSERT_EQ(painted, walk.painted) << x0 << "," << y0 << " to " << x1 << "," << y1;
+  ASSERT_EQ(dirty.Empty(), walk.box.Empty()) << x0 << "," << y0 << " to " << x1 << "," << y1;
+  if (dirty.Empty()) return;
+  ASSERT_EQ(std::vector<int>({dirty.left, dirty.top, dirty.right, dirty.bottom}),
+            std::vector<int>({walk.box.left, walk.box.top, walk.box.right, walk.box.bottom}))
+      << x0 << "," << y0 << " to " << x1 << "," << y1;
+}
+
+TEST(CanvasTest, LinesNearAndAcrossTheEdgesPaintWhatTheWalkPaints) {
+  // Small spans around a 13 x 9 picture: every direction, axis-parallel lines among them.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-12, 24);
+  for (int i = 0; i < 20000; ++i) {
+    ExpectLineAsReference(13, 9, coordinate(random), coordinate(random), coordinate(random),
+                          coordinate(random));
+  }
+}
+
+TEST(CanvasTest, LongLinesEnteringFromFarAwayPaintWhatTheWalkPaints) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> far(-(1 << 18), 1 << 18);
+  std::uniform_int_distribution<int> near(0, 30);
+  for (int i = 0; i < 300; ++i) {
+    // One end inside or near the picture, the other far off; and both far off.
+    ExpectLineAsReference(31, 23, near(random), near(random), far(random), far(random));
+    ExpectLineAsReference(31, 23, far(random), far(random), far(random), far(random));
+  }
+}
+
+// floor(n / d) for d > 0.
+std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
+  return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+TEST(CanvasTest, LinesFromTheEndsOfTheCoordinateRangeCrossThePictureOnTheirSlope) {
+  // The line from (cx - a, cy - b) to (cx + a, cy + b) passes (cx, cy); at row cy + j a
+  // steep line stands at column cx + round(a j / b), halves rounded up (down when drawn
+  // backwards). The spans are close to 2^32, where a plain product would overflow.
+  constexpr int cx = 20;
+  constexpr int cy = 15;
+  const std::int64_t b = 2147483647 - cy;
+  for (const std::int64_t a :
+       {std::int64_t{1}, std::int64_t{12345}, std::int64_t{1} << 30, b - 100}) {
+    for (const bool backwards : {false, true}) {
+      Canvas canvas(40, 30);
+      canvas.SetPenColor(kBlack);
+      const int far_x = static_cast<int>(cx + a);
+      const int far_y = static_cast<int>(cy + b);
+      const int near_x = static_cast<int>(cx - a);
+      const int near_y = static_cast<int>(cy - b);
+      canvas.MoveTo(backwards ? far_x : near_x, backwards ? far_y : near_y);
+      canvas.LineTo(backwards ? near_x : far_x, backwards ? near_y : far_y);
+      for (int j = -cy; j < 30 - cy; ++j) {
+        const std::int64_t column =
+            backwards ? cx - FloorDiv(b - 2 * a * j, 2 * b) : cx + FloorDiv(2 * a * j + b, 2 * b);
+        for (int x = 0; x < 40; ++x) {
+          EXPECT_EQ(canvas.Pixel(x, cy + j) == kBlack, x == column)
+              << "a=" << a << (backwards ? " backwards" : "") << " at " << x << "," << cy + j;
+        }
+      }
+    }
+  }
 }
 
 TEST(CanvasTest, LineToLeavesOutItsEndPoint) {
