@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_stream.h"
 #include "platform/linux/system_registry.h"
 #include "platform/port_table.h"
 #include "qt/command_line.h"
@@ -29,7 +30,9 @@ SystemPlaces DefaultSystemPlaces();
 // made once and torn down together.
 class Application {
  public:
-  explicit Application(const SystemPlaces& places, ErrorBoxes::Presenter present_error = nullptr);
+  // A test may answer the program's dialogs itself.
+  explicit Application(const SystemPlaces& places, ErrorBoxes::Presenter present_error = nullptr,
+                       Dialogs* answering_dialogs = nullptr);
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -51,6 +54,7 @@ class Application {
   SystemRegistry bluetooth_registry_;
   QtDialogs dialogs_;
   QtClock clock_;
+  SystemFiles files_;
   ErrorBoxes errors_;
   TForm1 form_;
   MainWindow window_;

@@ -1,6 +1,5 @@
 #include "window/tform1.h"
 
-#include "chart/chart_outline.h"
 #include "link/code_tables.h"
 #include "recording/save_intervals.h"
 #include "window/control_table.h"
@@ -13,20 +12,27 @@ namespace {
 constexpr char kRecorderTitle[] = "VARO REAL_TIME Recorder ";
 constexpr int kDemoInterval = 5;
 constexpr int kNudgePixels = 5;
+// Until the first report: model 2's scale, no sub-grid.
+constexpr std::int32_t kStartCountsPerG = 50;
+constexpr std::int32_t kStartSubGridCounts = 0;
 }  // namespace
 
 TForm1::TForm1(const FormServices& services)
     : link(services.port, ports, Timer2, *this),
+      chart(ChartCanvas, Image3),
       VersionText(kVersionText),
       services_(services),
+      real_time_(recorder, RecorderControls{Label20, SaveDialog1}, services.dialogs, services.clock,
+                 services.files),
+      log_save_(recorder, SaveDialog1, services.dialogs, services.files),
       form_canvas_(0, 0, kWindowBackground),
       discovery_(ports,
                  DiscoveryControls{ListBox1, ListBox2, ListBox3, ListBox4, Edit1, Edit2, Edit3,
                                    Edit6, Edit7, ComboBox5, Image2, Image3, Image4},
                  services.port, services.port_registry, services.bluetooth_registry,
                  [this] { SendReportRequest(); }) {
-  // The one owner of the port's data-available event; a shell decides only
-  // how the event reaches it (SerialPort::SetEventGate).
+  // The one owner of the port's events; a shell decides only how they reach
+  // it (SerialPort::SetEventGate).
   services_.port.SetOnTriggerAvail([this](int count) { ApdComPort1TriggerAvail(count); });
   services_.port.SetOnPortLost([this](const std::string& message) { PortWentAway(message); });
 }
@@ -35,15 +41,10 @@ void TForm1::FormCreate() {
   Label20.SetCaption(kRecorderTitle + VersionText);
   Label20.SetVisible(true);
   ports.FirstScanDone = false;
-  sweep.StatusPicHome = Point{Image3.Left(), Image3.Top()};
   StartHeight = Form.Height();
   Timer2.SetInterval(kDemoInterval);
-  sweep.SweepDivisor = 1;
-  sweep.SweepTick = 0;
-  link.Values().CountsPerG = 50;
-  link.Values().SubGridCounts = 0;
-  sweep.DemoPhase = 0;
-  sweep.SweepStep = 1;
+  link.Values().CountsPerG = kStartCountsPerG;
+  link.Values().SubGridCounts = kStartSubGridCounts;
 
   ComboBox1.Clear();
   for (const char* name : LoggingNames) ComboBox1.AddItem(name);
@@ -55,12 +56,14 @@ void TForm1::FormCreate() {
   for (const char* name : SaveIntervalNames) ComboBox3.AddItem(name);
   ComboBox4.Clear();
 
-  sweep.ChartWidth = Image1.Width();
-  sweep.ChartHeight = Image1.Height();
-  DrawChartOutline(ChartCanvas, sweep.ChartWidth, sweep.ChartHeight);
+  // The sweep's start, the status picture's home, the chart's grey outline.
+  chart.SetUp(Image1.Width(), Image1.Height());
 }
 
-void TForm1::FormClose() { link.ClosePort(); }
+void TForm1::FormClose() {
+  link.ClosePort();
+  real_time_.Stop();
+}
 
 void TForm1::Button4Click() { Form.RequestClose(); }
 
@@ -89,5 +92,9 @@ void TForm1::Button7Click() {
 void TForm1::Label10Click() { Form.SetTop(Form.Top() + kNudgePixels); }
 
 void TForm1::Label9Click() { Form.SetTop(Form.Top() - kNudgePixels); }
+
+LevelScale TForm1::Scale() const {
+  return LevelScale{link.Values().CountsPerG, link.Values().SubGridCounts};
+}
 
 }  // namespace varo

@@ -3,17 +3,21 @@
 #include <cstdint>
 #include <string>
 
-#include "chart/sweep_state.h"
+#include "chart/strip_chart.h"
 #include "link/link.h"
 #include "measure/axis_stats.h"
+#include "measure/display_gain.h"
+#include "measure/record_decoder.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/output_file.h"
 #include "platform/port_selection.h"
 #include "platform/registry_reader.h"
 #include "platform/serial_port.h"
 #include "platform/string_list.h"
 #include "ports/port_discovery.h"
-#include "recording/log_format.h"
+#include "recording/log_save.h"
+#include "recording/real_time_recorder.h"
 #include "recording/recorder_state.h"
 #include "window/window_controls.h"
 
@@ -26,6 +30,7 @@ struct FormServices {
   RegistryReader& bluetooth_registry;
   Dialogs& dialogs;
   Clock& clock;
+  OutputFiles& files;
 };
 
 extern const char kVersionText[];
@@ -66,17 +71,21 @@ class TForm1 : public WindowControls, private LinkEvents {
   void ComboBox1Change();
   void ComboBox2Change();
 
-  // Chart, statistics, recording, replay and port choice.
+  // Chart and statistics.
   void TrackBar1Change();
   void Button8Click();
   void Label11Click();
   void Label12Click();
   void Label13Click();
   void Panel3Click();
+
+  // Recording, saving and replaying.
   void ComboBox3Change();
   void Label21Click();
   void Button3Click();
   void Button5Click();
+
+  // Choosing and closing the port.
   void ComboBox5Change();
   void Button9Click();
 
@@ -87,9 +96,9 @@ class TForm1 : public WindowControls, private LinkEvents {
   PortSelection ports;
   // The protocol with the instrument; it tells the window what happened.
   Link link;
-  SweepState sweep;
+  StripChart chart;
   AxisStats stats;
-  std::int32_t Exaggeration = 1;
+  DisplayGain gain;
   RecorderSettings recorder;
   StringList LogLines;
   std::string VersionText;
@@ -112,16 +121,24 @@ class TForm1 : public WindowControls, private LinkEvents {
   void SendReportRequest();
   // The query of a number setting, then its command.
   void AskAndSend(const NumberSetting& setting);
-
-  // The chart's and the recorder's parts of the live start, Stop and the
-  // download start, and Timer2's other use.
-  void StartLiveRecording();
-  void ResetChartForLive();
-  void StopLiveRecording();
-  void ResetChartForDownload();
+  // TrackBar1 shown at the live time scale; its change runs if it moves.
+  void ShowLiveTimeScale();
+  // The max/min/avr texts of a publication.
+  void ShowStats(const PublishedStats& published);
+  // Raises what went wrong with the recording since it was last told.
+  void TellRecorderFailure();
+  // Timer2's other use: one tick of the sine bursts shown until a report.
   void RunIdleDemonstration();
 
+  LevelScale Scale() const;
+
   FormServices services_;
+  RealTimeRecorder real_time_;
+  LogSave log_save_;
+  // The year the download's records are dated in, from the report's.
+  RecordYear record_year_;
+  // The demonstration's values, each kept until its burst changes it.
+  RawSample demo_sample_{};
   Canvas form_canvas_;
   // The port search: works in the diagnostic area, asks a found port for its report.
   PortDiscovery discovery_;

@@ -1,4 +1,5 @@
 #include "platform/platform_error.h"
+#include "recording/log_format.h"
 #include "window/tform1.h"
 
 namespace varo {
@@ -18,7 +19,11 @@ void ShowIfGiven(const std::optional<std::string>& text, Target& target) {
 
 }  // namespace
 
-void TForm1::ApdComPort1TriggerAvail(int count) { link.TriggerAvail(count); }
+void TForm1::ApdComPort1TriggerAvail(int count) {
+  link.TriggerAvail(count);
+  // Told once the whole event is handled, so that no frame of it is lost.
+  TellRecorderFailure();
+}
 
 // Live mode cannot go on without its port: it ends here as Stop would end it,
 // with nothing sent, so that Stop is never shown outside live mode.
@@ -71,8 +76,12 @@ void TForm1::ReportComplete(const std::string& shown_text, const ReportTexts& te
 
 void TForm1::Button1Click() {
   if (ports.SelectedPort == kNoPort) return;
-  StartLiveRecording();
-  ResetChartForLive();
+  LogLines.Clear();
+  ShowLiveTimeScale();
+  Label20.SetVisible(false);
+  // A file that cannot be created ends the live start here.
+  real_time_.Start();
+  chart.ResetForLive();
   Memo1.Clear();
   link.StartLive();
   ResetAllStats(stats);
@@ -88,9 +97,8 @@ void TForm1::Button2Click() {
 
 void TForm1::ShowLiveEnded() {
   TrackBar1.SetVisible(false);
-  StopLiveRecording();
-  Image3.SetLeft(sweep.StatusPicHome.x);
-  Image3.SetTop(sweep.StatusPicHome.y);
+  real_time_.Stop();
+  chart.HomeStatusPicture();
   Button1.SetVisible(true);
   Button2.SetVisible(false);
 }
@@ -109,19 +117,16 @@ void TForm1::Label6Click() {
   if (link.LinkState() == DownloadHeader || ports.SelectedPort == kNoPort) return;
   // A download is the other road out of live mode.
   if (link.LinkState() == LiveStream) ShowLiveEnded();
-  ResetChartForDownload();
+  chart.ResetForDownload();
   Memo1.Clear();
   LogLines.Clear();
   LogLines.Add(LogScaleLine(link.Values().CountsPerG));
+  // Each download dates its records from the year of the last report.
+  record_year_ = StartRecordYear(link.Values().YearBase);
   link.StartDownload();
   ResetAllStats(stats);
   Label22.SetVisible(true);
   Label20.SetVisible(false);
-}
-
-void TForm1::DownloadEnded() {
-  Button5.SetVisible(true);
-  Label22.SetVisible(false);
 }
 
 void TForm1::Label7Click() {

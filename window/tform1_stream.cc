@@ -1,12 +1,55 @@
+#include "chart/time_scales.h"
+#include "link/buffer_take.h"
+#include "measure/live_frame.h"
 #include "window/tform1.h"
 
 namespace varo {
 
-// The live frames and stored records the link hands over, one event's whole
-// frames or records at a time.
+// Live frames on the chart and in the statistics, the time scale, the gain and
+// the resets of the statistics texts.
 
-void TForm1::ProcessLiveBlock(const std::uint8_t* /*block*/, int /*size*/) {}
+void TForm1::ProcessLiveBlock(const std::uint8_t* block, int size) {
+  Label22.SetVisible(false);
+  const LevelScale scale = Scale();
+  const ReportValues& report = link.Values();
+  const SampleSettings settings{report.SamplePeriodMs, report.SamplesPerSecond, report.CountsPerG};
+  LiveFrameScan scan(block, size);
+  for (int slot = 0; slot < size / kLiveFrameBytes; ++slot) {
+    chart.AdvanceLive(scale);
+    const std::optional<RawSample> raw = scan.NextFrame();
+    if (!raw) continue;  // the block's bytes held no whole frame for this slot
+    const ScaledSample scaled = gain.Apply(*raw);
+    AccumulateStats(stats, *raw);
+    real_time_.RecordSample(scaled, settings);
+    if (chart.PublishDue()) ShowStats(PublishStats(stats));
+    chart.DrawTraces(scaled);
+  }
+}
 
-void TForm1::ProcessDownloadBlock(const std::uint8_t* /*block*/, int /*size*/) {}
+void TForm1::ShowStats(const PublishedStats& published) {
+  const std::array<std::string, kAxisCount> texts = StatsTexts(published, link.Values().CountsPerG);
+  Label14.SetCaption(texts[kAxisX]);
+  Label15.SetCaption(texts[kAxisY]);
+  Label16.SetCaption(texts[kAxisZ]);
+}
+
+void TForm1::ShowLiveTimeScale() {
+  TrackBar1.SetVisible(true);
+  if (TrackBar1.Position() == kLiveTimeScale) return;
+  // The shell runs no change handler for a position the program sets.
+  TrackBar1.SetPosition(kLiveTimeScale);
+  TrackBar1Change();
+}
+
+void TForm1::TrackBar1Change() {
+  Edit4.SetText(std::to_string(chart.SetTimeScale(TrackBar1.Position())));
+}
+
+void TForm1::Button8Click() { gain.Step(); }
+
+void TForm1::Label11Click() { ResetExtremes(stats, kAxisX); }
+void TForm1::Label12Click() { ResetExtremes(stats, kAxisY); }
+void TForm1::Label13Click() { ResetExtremes(stats, kAxisZ); }
+void TForm1::Panel3Click() { ResetExtremes(stats); }
 
 }  // namespace varo

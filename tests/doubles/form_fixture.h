@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/file_stream.h"
 #include "tests/doubles/fake_serial_port.h"
 #include "tests/doubles/fixed_clock.h"
 #include "tests/doubles/memory_registry.h"
@@ -18,7 +19,8 @@ struct FormWorld {
   MemoryRegistry bluetooth_registry;
   ScriptedDialogs dialogs;
   FixedClock clock;
-  TForm1 form{FormServices{port, port_registry, bluetooth_registry, dialogs, clock}};
+  SystemFiles files;
+  TForm1 form{FormServices{port, port_registry, bluetooth_registry, dialogs, clock, files}};
 };
 
 // A created main window with an instrument port selected.

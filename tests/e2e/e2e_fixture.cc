@@ -73,7 +73,8 @@ void EndToEndTest::StopSim() {
 void EndToEndTest::StartProgram(bool discovery_timer_runs) {
   const SystemPlaces places{temp_root_ + "/sys", AnnouncementDirectory(runtime_dir_)};
   app_ = std::make_unique<Application>(
-      places, [this](const QString& message) { errors_.push_back(message.toStdString()); });
+      places, [this](const QString& message) { errors_.push_back(message.toStdString()); },
+      &dialogs_);
   app_->Start();
   if (!discovery_timer_runs) Window().TimerFor(Form().Timer1).stop();
 }

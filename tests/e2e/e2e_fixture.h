@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qt/application.h"
+#include "tests/doubles/scripted_dialogs.h"
 #include "tests/support/sim_process.h"
 
 namespace varo::testing {
@@ -65,6 +66,9 @@ class EndToEndTest : public ::testing::Test {
   // The items of a combo box's widget.
   std::vector<std::string> ItemsOf(const std::string& control) const;
   const std::vector<std::string>& Errors() const { return errors_; }
+  // The program's dialogs, answered as the test scripts them; a file dialog
+  // not scripted is cancelled.
+  ScriptedDialogs& Dialogs() { return dialogs_; }
 
  private:
   std::string temp_root_;
@@ -72,6 +76,7 @@ class EndToEndTest : public ::testing::Test {
   std::unique_ptr<SimProcess> sim_;
   std::unique_ptr<Application> app_;
   std::vector<std::string> errors_;
+  ScriptedDialogs dialogs_;
 };
 
 }  // namespace varo::testing

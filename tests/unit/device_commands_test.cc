@@ -189,7 +189,7 @@ TEST(DeviceCommandsTest, StopReturnsTheWindowToItsIdleLook) {
   f.form.Image3.SetLeft(90);
   f.form.Button2Click();
   EXPECT_FALSE(f.form.TrackBar1.Visible());
-  EXPECT_EQ(f.form.Image3.Left(), f.form.sweep.StatusPicHome.x);
+  EXPECT_EQ(f.form.Image3.Left(), f.form.chart.Sweep().StatusPicHome.x);
   EXPECT_TRUE(f.form.Button1.Visible());
   EXPECT_FALSE(f.form.Button2.Visible());
 }
@@ -200,8 +200,8 @@ TEST(DeviceCommandsTest, LiveModeLeftByAnotherRoadEndsAsStopWouldEndIt) {
     EXPECT_FALSE(f.form.TrackBar1.Visible());
     EXPECT_TRUE(f.form.Button1.Visible());
     EXPECT_FALSE(f.form.Button2.Visible());
-    EXPECT_EQ(f.form.Image3.Left(), f.form.sweep.StatusPicHome.x);
-    EXPECT_EQ(f.form.Image3.Top(), f.form.sweep.StatusPicHome.y);
+    EXPECT_EQ(f.form.Image3.Left(), f.form.chart.Sweep().StatusPicHome.x);
+    EXPECT_EQ(f.form.Image3.Top(), f.form.chart.Sweep().StatusPicHome.y);
   };
   {
     SCOPED_TRACE("the port went away");

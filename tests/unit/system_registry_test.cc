@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_stream.h"
 #include "platform/platform_error.h"
 #include "platform/port_announcement.h"
 #include "platform/registry_keys.h"
@@ -299,7 +300,8 @@ TEST(DiscoveryOverSystemRegistryTest, FindsTheAdapterAndListsBluetoothPorts) {
   testing::FakeSerialPort port;
   testing::ScriptedDialogs dialogs;
   testing::FixedClock clock;
-  TForm1 form(FormServices{port, port_registry, bluetooth_registry, dialogs, clock});
+  SystemFiles files;
+  TForm1 form(FormServices{port, port_registry, bluetooth_registry, dialogs, clock, files});
   form.FormCreate();
 
   form.Timer1Timer();

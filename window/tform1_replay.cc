@@ -1,0 +1,82 @@
+#include <string_view>
+
+#include "link/buffer_take.h"
+#include "platform/platform_error.h"
+#include "recording/replay_reader.h"
+#include "window/tform1.h"
+
+namespace varo {
+
+// The stored log: its records drawn as they arrive, saved as a CSV file, and a
+// CSV file replayed on the chart.
+
+namespace {
+
+constexpr char kNothingToReplay[] =
+    "There is nothing to replay: no log is held and no file with lines was chosen.";
+
+// The block as Memo1 shows it: one line a record, up to its first 0 byte.
+std::string BlockText(const std::uint8_t* block, int size) {
+  std::string text;
+  for (int i = 0; i < size && block[i] != 0; ++i) {
+    if (block[i] != '\r') text += static_cast<char>(block[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+void TForm1::ProcessDownloadBlock(const std::uint8_t* block, int size) {
+  Memo1.SetText(BlockText(block, size));
+  const LevelScale scale = Scale();
+  const std::int32_t record_count = link.Values().RecordCount;
+  for (int at = 0; at + kStoredRecordBytes <= size; at += kStoredRecordBytes) {
+    chart.AdvanceDownload(record_count, scale);
+    const std::string_view text(reinterpret_cast<const char*>(block + at), kStoredRecordBytes);
+    const std::optional<DecodedRecord> record = DecodeRecord(text, record_year_);
+    if (!record) continue;  // too short to be a record: nothing to date or draw
+    Label22.SetCaption(record->RecordLine);
+    LogLines.Add(record->RecordLine);
+    AccumulateStats(stats, LowByte(record->X), LowByte(record->Y), LowByte(record->Z));
+    if (chart.PublishDue()) ShowStats(PublishStats(stats));
+    chart.DrawTraces(ScaledSample{record->X, record->Y, record->Z}, record->FourthValue);
+  }
+}
+
+void TForm1::DownloadEnded() {
+  Button5.SetVisible(true);
+  Label22.SetVisible(false);
+}
+
+void TForm1::Button5Click() {
+  const LogSaveResult saved = log_save_.Save(LogLines);
+  if (saved.written) LogLines.Clear();
+  if (saved.hide_button5) Button5.SetVisible(false);
+}
+
+void TForm1::Button3Click() {
+  Timer2.SetInterval(0);
+  OpenDialog1.default_ext = kReplayDefaultExt;
+  OpenDialog1.filter = kReplayFilter;
+  if (services_.dialogs.ExecuteOpen(OpenDialog1)) LogLines.LoadFromFile(OpenDialog1.file_name);
+  if (LogLines.Count() == 0) throw PlatformError(kNothingToReplay);
+  Label20.SetCaption(LogLines.Get(0) + "  " + OpenDialog1.file_name);
+  Label20.SetVisible(true);
+  chart.DrawReplayGrid(Scale());
+  ResetExtremes(stats);
+  ReplayReader reader(LogLines.Get(0), link.Values().CountsPerG);
+  // Every line is published; only the last publication can be seen, since
+  // nothing repaints before the handler ends.
+  std::optional<PublishedStats> last;
+  for (int i = 1; i < LogLines.Count(); ++i) {
+    chart.AdvanceReplay(i);
+    const ScaledSample sample = reader.Next(LogLines.Get(i));
+    AccumulateStats(stats, LowByte(sample[kAxisX]), LowByte(sample[kAxisY]),
+                    LowByte(sample[kAxisZ]));
+    last = PublishStats(stats);
+    chart.DrawTraces(sample);
+  }
+  if (last) ShowStats(*last);
+}
+
+}  // namespace varo
