@@ -83,7 +83,9 @@ class Link {
   void CloseUnlessFixed();
   // Whether the event took bytes and the state it left can use the bytes
   // still waiting at once.
-  bool CanUseWaitingBytes(int count) const;
+  bool CanUseWaitingBytes(int count);
+  // Whether what waits is the download's closing byte and nothing else.
+  bool ClosingByteWaits(int waiting);
 
   SerialPort& port_;
   const PortSelection& ports_;

@@ -69,18 +69,34 @@ void Link::HeaderEvent(int count) {
   link_state_ = DownloadRecords;
 }
 
+namespace {
+
+// Records are written in upper-case hexadecimal; the download's closing byte
+// is none of those characters.
+bool CanBeginRecord(std::uint8_t byte) {
+  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F');
+}
+
+}  // namespace
+
+bool Link::ClosingByteWaits(int waiting) {
+  return waiting == 1 && !CanBeginRecord(port_.PeekChar());
+}
+
 void Link::RecordsEvent(int count) {
   const int taken = TakeWholeUnits(port_, rx_, count, kStoredRecordBytes);
   events_.ProcessDownloadBlock(rx_.RxBuffer.data(), taken);
-  // One byte behind the whole records is the instrument's closing byte.
-  if (count - taken != 1) return;
+  // A lone byte behind the whole records ends the download only when it is
+  // the closing byte: in the middle of a transfer it is the start of the next
+  // record, which the next event completes.
+  if (!ClosingByteWaits(count - taken)) return;
   port_.GetChar();
   CloseUnlessFixed();
   link_state_ = Idle;
   events_.DownloadEnded();
 }
 
-bool Link::CanUseWaitingBytes(int count) const {
+bool Link::CanUseWaitingBytes(int count) {
   const int waiting = port_.InBuffUsed();
   if (waiting >= count) return false;  // nothing was taken: raising again would not move on
   switch (link_state_) {
@@ -89,7 +105,7 @@ bool Link::CanUseWaitingBytes(int count) const {
     case DownloadHeader:
       return waiting >= kDownloadHeaderBytes;
     case DownloadRecords:
-      return waiting >= kStoredRecordBytes || waiting == 1;
+      return waiting >= kStoredRecordBytes || ClosingByteWaits(waiting);
     default:
       return false;
   }

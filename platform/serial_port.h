@@ -45,6 +45,8 @@ class SerialPort {
   virtual void GetBlock(std::uint8_t* buffer, int n) = 0;
   // Takes the next waiting byte; raises PlatformError when none waits.
   virtual std::uint8_t GetChar() = 0;
+  // The next waiting byte, left waiting; raises PlatformError when none waits.
+  virtual std::uint8_t PeekChar() = 0;
 
   void SetOnTriggerAvail(TriggerAvail handler) { on_trigger_avail_ = std::move(handler); }
   void SetOnPortLost(PortLost handler) { on_port_lost_ = std::move(handler); }

@@ -141,6 +141,14 @@ std::uint8_t QtSerialPort::GetChar() {
   return c;
 }
 
+std::uint8_t QtSerialPort::PeekChar() {
+  if (InBuffUsed() < 1) throw PlatformError(PortText() + ": no byte is waiting");
+  char c = 0;
+  if (serial_.peek(&c, 1) != 1)
+    throw PlatformError(PortText() + ": the waiting byte could not be read");
+  return static_cast<std::uint8_t>(c);
+}
+
 void QtSerialPort::OnReadyRead() {
   // Exceptions must not travel into the event loop: the handler's failure is
   // reported like any other.

@@ -36,6 +36,7 @@ class QtSerialPort : public SerialPort {
   int InBuffUsed() const override;
   void GetBlock(std::uint8_t* buffer, int n) override;
   std::uint8_t GetChar() override;
+  std::uint8_t PeekChar() override;
 
   // Asks the user to pick one of the serial ports the system lists.
   static std::optional<std::string> ChooseSystemPort();

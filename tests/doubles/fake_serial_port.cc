@@ -51,6 +51,11 @@ std::uint8_t FakeSerialPort::GetChar() {
   return c;
 }
 
+std::uint8_t FakeSerialPort::PeekChar() {
+  if (!open_ || queue_.empty()) throw PlatformError("Serial port: no byte is waiting");
+  return queue_.front();
+}
+
 void FakeSerialPort::Arrive(const std::string& bytes) {
   if (!open_) return;  // a closed port receives nothing
   Queue(bytes);

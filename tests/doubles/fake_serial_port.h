@@ -21,6 +21,7 @@ class FakeSerialPort : public SerialPort {
   int InBuffUsed() const override { return open_ ? static_cast<int>(queue_.size()) : 0; }
   void GetBlock(std::uint8_t* buffer, int n) override;
   std::uint8_t GetChar() override;
+  std::uint8_t PeekChar() override;
 
   // Queues bytes as received and raises the event (only while open).
   void Arrive(const std::string& bytes);

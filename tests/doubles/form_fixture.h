@@ -3,11 +3,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/file_stream.h"
 #include "tests/doubles/fake_serial_port.h"
 #include "tests/doubles/fixed_clock.h"
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/scripted_dialogs.h"
+#include "tests/doubles/test_files.h"
 #include "window/tform1.h"
 
 namespace varo::testing {
@@ -19,7 +19,8 @@ struct FormWorld {
   MemoryRegistry bluetooth_registry;
   ScriptedDialogs dialogs;
   FixedClock clock;
-  SystemFiles files;
+  // The real disk, which a test can let fill up.
+  DiskThatFills files;
   TForm1 form{FormServices{port, port_registry, bluetooth_registry, dialogs, clock, files}};
 };
 

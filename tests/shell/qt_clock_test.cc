@@ -16,7 +16,7 @@
 #include "recording/real_time_recorder.h"
 #include "recording/record_files.h"
 #include "tests/doubles/scripted_dialogs.h"
-#include "tests/unit/recording_test_files.h"
+#include "tests/doubles/test_files.h"
 
 namespace varo {
 namespace {

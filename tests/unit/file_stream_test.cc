@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "platform/platform_error.h"
-#include "tests/unit/recording_test_files.h"
+#include "tests/doubles/test_files.h"
 
 namespace varo {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/platform_error.h"
 #include "tests/doubles/scripted_dialogs.h"
-#include "tests/unit/recording_test_files.h"
+#include "tests/doubles/test_files.h"
 
 namespace varo {
 namespace {

@@ -13,7 +13,7 @@
 #include "recording/save_intervals.h"
 #include "tests/doubles/fixed_clock.h"
 #include "tests/doubles/scripted_dialogs.h"
-#include "tests/unit/recording_test_files.h"
+#include "tests/doubles/test_files.h"
 
 namespace varo {
 namespace {

@@ -198,13 +198,29 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
          EXPECT_TRUE(f.form.Button5.Visible());
          EXPECT_FALSE(f.form.Label22.Visible());
        }},
-      {"21 bytes in the middle of a download end it after one record",
+      {"events of 21, 41 and 61 bytes in the middle of a download do not end it",
        0,
-       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"), Arrive(Records(1) + "0")},
+       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"),
+        Arrive(Records(1) + "0"), Arrive(Records(2).substr(1) + "0"),
+        Arrive(Records(3).substr(1) + "0"),
+        Act([](FormFixture& f) {
+          EXPECT_EQ(f.form.link.LinkState(), DownloadRecords);
+          EXPECT_EQ(f.port.InBuffUsed(), 1);
+          EXPECT_FALSE(f.form.Button5.Visible());
+        }),
+        Arrive(Records(1).substr(1) + "#")},
        Idle,
        false,
        0,
-       nullptr},
+       [](FormFixture& f) { EXPECT_EQ(f.form.LogLines.Count(), 1 + 7); }},
+      {"the closing byte behind a part of a record waits for the rest of it",
+       0,
+       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"),
+        Arrive(Records(2) + Records(1).substr(0, 5) + "#")},
+       DownloadRecords,
+       true,
+       6,
+       [](FormFixture& f) { EXPECT_EQ(f.form.LogLines.Count(), 1 + 2); }},
       {"a whole download in one burst is taken to its end",
        0,
        {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(3) + "e")},

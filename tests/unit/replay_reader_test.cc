@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/string_list.h"
-#include "tests/unit/recording_test_files.h"
+#include "tests/doubles/test_files.h"
 
 namespace varo {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platform_error.h"
-#include "tests/unit/recording_test_files.h"
+#include "tests/doubles/test_files.h"
 
 namespace varo {
 namespace {
