@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -52,7 +53,11 @@ class LiveFrameScan {
   std::optional<RawSample> NextFrame() {
     while (at_ < size_) {
       if (block_[at_++] != kFrameStart) continue;
-      if (size_ - at_ < kFrameDigits) return std::nullopt;
+      if (size_ - at_ < kFrameDigits) {
+        cut_start_ = at_ - 1;
+        at_ = size_;
+        return std::nullopt;
+      }
       const std::uint8_t* digits = block_ + at_;
       return RawSample{static_cast<std::int8_t>(DecodeHexPair(digits[0], digits[1])),
                        static_cast<std::int8_t>(DecodeHexPair(digits[2], digits[3])),
@@ -64,11 +69,50 @@ class LiveFrameScan {
   // Where the next search starts: just behind the last "G" found, or the
   // block's size once no "G" is left.
   int Position() const { return at_; }
+  // Where the frame cut at the block's end starts; -1 when none was met.
+  int CutFrameStart() const { return cut_start_; }
 
  private:
   const std::uint8_t* block_;
   int size_;
   int at_ = 0;
+  int cut_start_ = -1;
+};
+
+// The live frames of one event after another. A frame whose digits run past
+// the end of one event's bytes is kept and completed by the next event's, so a
+// stream that has lost its alignment to 8-byte frames (a byte lost or added on
+// the line) does not lose a frame at the end of every event.
+class LiveFrameStream {
+ public:
+  // The most bytes one event hands over.
+  static constexpr int kMaxBlock = 2048;
+
+  // The bytes one event took, behind the cut frame the event before kept.
+  void Begin(const std::uint8_t* block, int size) {
+    size = size < 0 ? 0 : (size > kMaxBlock ? kMaxBlock : size);
+    std::copy(block, block + size, bytes_.begin() + kept_);
+    scan_ = LiveFrameScan(bytes_.data(), kept_ + size);
+  }
+  std::optional<RawSample> NextFrame() { return scan_.NextFrame(); }
+  // After the last NextFrame of an event: keeps a frame cut at its end.
+  void End() {
+    const int cut = scan_.CutFrameStart();
+    kept_ = 0;
+    if (cut < 0) return;
+    const int end = scan_.Position();
+    std::copy(bytes_.begin() + cut, bytes_.begin() + end, bytes_.begin());
+    kept_ = end - cut;
+  }
+  // A new run of frames begins: nothing kept from the one before.
+  void Reset() { kept_ = 0; }
+  int KeptBytes() const { return kept_; }
+
+ private:
+  // A cut frame is its "G" and at most five digits.
+  std::array<std::uint8_t, kFrameDigits + kMaxBlock> bytes_{};
+  int kept_ = 0;
+  LiveFrameScan scan_{nullptr, 0};
 };
 
 }  // namespace varo

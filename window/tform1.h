@@ -7,6 +7,7 @@
 #include "link/link.h"
 #include "measure/axis_stats.h"
 #include "measure/display_gain.h"
+#include "measure/live_frame.h"
 #include "measure/record_decoder.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -137,6 +138,8 @@ class TForm1 : public WindowControls, private LinkEvents {
   LogSave log_save_;
   // The year the download's records are dated in, from the report's.
   RecordYear record_year_;
+  // The live frames of one event after another.
+  LiveFrameStream frames_;
   // The demonstration's values, each kept until its burst changes it.
   RawSample demo_sample_{};
   Canvas form_canvas_;

@@ -82,6 +82,7 @@ void TForm1::Button1Click() {
   // A file that cannot be created ends the live start here.
   real_time_.Start();
   chart.ResetForLive();
+  frames_.Reset();
   Memo1.Clear();
   link.StartLive();
   ResetAllStats(stats);

@@ -13,17 +13,25 @@ void TForm1::ProcessLiveBlock(const std::uint8_t* block, int size) {
   const LevelScale scale = Scale();
   const ReportValues& report = link.Values();
   const SampleSettings settings{report.SamplePeriodMs, report.SamplesPerSecond, report.CountsPerG};
-  LiveFrameScan scan(block, size);
-  for (int slot = 0; slot < size / kLiveFrameBytes; ++slot) {
+  // One sweep tick a frame: a slot whose bytes hold no whole frame has nothing
+  // to count, record or draw, but its tick still publishes.
+  const auto step = [&](const std::optional<RawSample>& raw) {
     chart.AdvanceLive(scale);
-    const std::optional<RawSample> raw = scan.NextFrame();
-    if (!raw) continue;  // the block's bytes held no whole frame for this slot
-    const ScaledSample scaled = gain.Apply(*raw);
-    AccumulateStats(stats, *raw);
-    real_time_.RecordSample(scaled, settings);
+    ScaledSample scaled{};
+    if (raw) {
+      scaled = gain.Apply(*raw);
+      AccumulateStats(stats, *raw);
+      real_time_.RecordSample(scaled, settings);
+    }
     if (chart.PublishDue()) ShowStats(PublishStats(stats));
-    chart.DrawTraces(scaled);
-  }
+    if (raw) chart.DrawTraces(scaled);
+  };
+  frames_.Begin(block, size);
+  for (int slot = 0; slot < size / kLiveFrameBytes; ++slot) step(frames_.NextFrame());
+  // A frame the event before cut off, completed here, is one more than the
+  // event's own slots.
+  while (const std::optional<RawSample> raw = frames_.NextFrame()) step(raw);
+  frames_.End();
 }
 
 void TForm1::ShowStats(const PublishedStats& published) {

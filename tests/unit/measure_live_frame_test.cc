@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,6 +121,43 @@ TEST(DisplayGainTest, TheGainScalesTheDrawnSampleWhileTheStatisticsSeeTheRawOne)
   EXPECT_EQ(gain.Apply(raw), (ScaledSample{-1024, 8, 1016}));
   AccumulateStats(stats, raw);
   EXPECT_EQ(StatsTexts(PublishStats(stats), 50)[kAxisX], "max=-2.56 min=-2.56 avr=-2.56");
+}
+
+// A line that lost or gained bytes leaves its frames off the 8-byte slots the
+// link takes: whatever way the stream is cut into events, every frame is
+// decoded once, in order, as if all of it had come at once.
+TEST(LiveFrameStreamTest, FramesOffTheSlotsAreDecodedOnceWhereverTheEventsCutThem) {
+  std::string stream;
+  std::vector<RawSample> sent;
+  for (int i = 0; i < 300; ++i) {
+    const RawSample sample{static_cast<std::int8_t>(i), static_cast<std::int8_t>(-i),
+                           static_cast<std::int8_t>(i * 7)};
+    sent.push_back(sample);
+    char frame[9];
+    std::snprintf(frame, sizeof frame, "G%02X%02X%02X%X", sample[0] & 0xFF, sample[1] & 0xFF,
+                  sample[2] & 0xFF, i % 16);
+    stream += frame;
+    // Now and then a few bytes of noise, never a frame start.
+    if (i % 37 == 5) stream += std::string(static_cast<size_t>(1 + i % 7), 'z');
+  }
+  for (const int event_bytes : {8, 16, 24, 64, 400, 2040}) {
+    SCOPED_TRACE(event_bytes);
+    LiveFrameStream frames;
+    std::vector<RawSample> got;
+    // The link takes whole 8-byte slots and leaves the rest queued.
+    std::size_t at = 0;
+    while (stream.size() - at >= 8) {
+      const std::size_t n = std::min<std::size_t>(event_bytes, (stream.size() - at) / 8 * 8);
+      frames.Begin(reinterpret_cast<const std::uint8_t*>(stream.data() + at), static_cast<int>(n));
+      while (const std::optional<RawSample> sample = frames.NextFrame()) got.push_back(*sample);
+      frames.End();
+      at += n;
+    }
+    // The last frame may still wait for its trailing byte in the queue.
+    ASSERT_GE(got.size() + 1, sent.size());
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), sent.begin()));
+    EXPECT_LE(frames.KeptBytes(), 6);
+  }
 }
 
 }  // namespace
