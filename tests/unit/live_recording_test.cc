@@ -1,0 +1,166 @@
+// Recording live samples as the window starts, feeds and ends it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/platform_error.h"
+#include "tests/doubles/form_fixture.h"
+#include "tests/doubles/test_files.h"
+
+namespace varo {
+namespace {
+
+using testing::FormFixture;
+using testing::ReadFile;
+using testing::TempFolder;
+
+std::string Frame(int x, int y, int z) {
+  char frame[16];
+  std::snprintf(frame, sizeof frame, "G%02X%02X%02X5", x & 0xFF, y & 0xFF, z & 0xFF);
+  return frame;
+}
+
+// Whether this process holds the file open.
+bool HeldOpen(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
+  }
+  return false;
+}
+
+// Frame i of the sequence the golden file was written for.
+std::string SequenceFrame(int i) { return Frame(i % 50 - 25, -(i % 30), 50); }
+
+struct RecordingFixture : FormFixture {
+  RecordingFixture() {
+    clock.time = (10 * 3600 + 23 * 60 + 45) / 86400.0;
+    // The instrument samples every 5 ms.
+    form.ComboBox1.SetText("1min");
+    form.ComboBox1Change();
+    port.Arrive(testing::Report({"@T=02", "@I=A"}));
+    port.TakeSent();
+  }
+  void StartLive(const std::string& chosen) {
+    dialogs.AnswerFile(chosen);
+    form.Button1Click();
+  }
+  void SendSequence(int first, int count) {
+    std::string bytes;
+    for (int i = first; i < first + count; ++i) bytes += SequenceFrame(i);
+    port.Arrive(bytes);
+  }
+  TempFolder folder;
+};
+
+TEST(LiveRecordingTest, EveryLiveSampleIsALineOfTheFileUntilStop) {
+  RecordingFixture f;
+  f.StartLive(f.folder / "run1.csv");
+  EXPECT_EQ(f.port.TakeSent(), "x");
+  EXPECT_TRUE(f.form.Label20.Visible());
+  EXPECT_EQ(f.form.Label20.Caption(), f.folder / "run1");
+  // In events of several sizes, as the line delivers them.
+  f.SendSequence(0, 3);
+  f.SendSequence(3, 64);
+  f.SendSequence(67, 138);
+  const std::string path = f.folder / "run110_23_45.csv";
+  // Complete on disk at any moment, before the file is closed.
+  EXPECT_EQ(ReadFile(path), ReadFile(VARO_TEST_DATA "/live_recording.csv"));
+  f.form.Button2Click();
+  f.SendSequence(205, 3);  // frames still on their way after Stop
+  EXPECT_EQ(ReadFile(path), ReadFile(VARO_TEST_DATA "/live_recording.csv"));
+  EXPECT_EQ(f.folder.Names(), std::vector<std::string>{"run110_23_45.csv"});
+}
+
+TEST(LiveRecordingTest, WithoutAChosenFileLiveModeRunsAndNothingIsWritten) {
+  RecordingFixture f;
+  f.form.Button1Click();  // the dialog is cancelled
+  EXPECT_EQ(f.port.TakeSent(), "x");
+  EXPECT_FALSE(f.form.Label20.Visible());
+  f.SendSequence(0, 10);
+  EXPECT_TRUE(f.folder.Names().empty());
+}
+
+TEST(LiveRecordingTest, AFileThatCannotBeCreatedStopsTheLiveStart) {
+  RecordingFixture f;
+  f.form.LogLines.Add("a downloaded line");
+  f.dialogs.AnswerFile(f.folder / "no-such-folder/run1.csv");
+  EXPECT_THROW(f.form.Button1Click(), PlatformError);
+  EXPECT_EQ(f.port.TakeSent(), "");
+  EXPECT_NE(f.form.link.LinkState(), LiveStream);
+  EXPECT_TRUE(f.form.Button1.Visible());
+  EXPECT_EQ(f.form.LogLines.Count(), 0);
+  EXPECT_EQ(f.form.Label20.Caption(), f.folder / "no-such-folder/run1");
+}
+
+TEST(LiveRecordingTest, AFullDiskIsToldOnceAndTheLinesBeforeItStay) {
+  RecordingFixture f;
+  f.StartLive(f.folder / "run1.csv");
+  f.SendSequence(0, 3);
+  f.files.room = 0;
+  // The whole event is handled before the failure is told.
+  EXPECT_THROW(f.SendSequence(3, 64), PlatformError);
+  EXPECT_EQ(f.form.stats.Count, 3 + 64);
+  EXPECT_NO_THROW(f.SendSequence(67, 10));
+  const std::string golden = ReadFile(VARO_TEST_DATA "/live_recording.csv");
+  const std::size_t line = golden.find('\n') + 1;
+  EXPECT_EQ(ReadFile(f.folder / "run110_23_45.csv"), golden.substr(0, 3 * line));
+  // Recording goes on: lines written again once there is room.
+  f.files.room = 1 << 20;
+  f.SendSequence(77, 1);
+  EXPECT_EQ(ReadFile(f.folder / "run110_23_45.csv").size(), 4 * line);
+}
+
+TEST(LiveRecordingTest, EveryRoadOutOfLiveModeClosesTheFile) {
+  const struct {
+    const char* name;
+    std::function<void(RecordingFixture&)> leave;
+  } roads[] = {
+      {"Stop", [](RecordingFixture& f) { f.form.Button2Click(); }},
+      {"a download", [](RecordingFixture& f) { f.form.Label6Click(); }},
+      {"the port lost",
+       [](RecordingFixture& f) { EXPECT_THROW(f.port.Vanish("gone"), PlatformError); }},
+      {"a new live start without a file", [](RecordingFixture& f) { f.form.Button1Click(); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    RecordingFixture f;
+    f.StartLive(f.folder / "run1.csv");
+    f.SendSequence(0, 5);
+    ASSERT_TRUE(HeldOpen(f.folder / "run110_23_45.csv"));
+    road.leave(f);
+    EXPECT_FALSE(HeldOpen(f.folder / "run110_23_45.csv"));
+    // Whatever comes now is not written into that file.
+    f.port.SetOpen(true);
+    f.SendSequence(5, 5);
+    const std::string golden = ReadFile(VARO_TEST_DATA "/live_recording.csv");
+    EXPECT_EQ(ReadFile(f.folder / "run110_23_45.csv"),
+              golden.substr(0, 5 * (golden.find('\n') + 1)));
+  }
+}
+
+TEST(LiveRecordingTest, TheSaveIntervalIsChosenByTheUserAndRollsFilesOver) {
+  RecordingFixture f;
+  // "10秒", ten seconds; at 5 ms that is 2000 lines a file.
+  f.form.ComboBox3.SetText("10\xE7\xA7\x92");
+  f.form.ComboBox3Change();
+  EXPECT_EQ(f.form.recorder.SaveIntervalSec, 10);
+  f.StartLive(f.folder / "run.csv");
+  for (int i = 0; i < 2010; i += 201) f.SendSequence(i, std::min(201, 2010 - i));
+  EXPECT_EQ(f.folder.Names(), (std::vector<std::string>{"run10_23_45.csv", "run10_23_54.csv"}));
+  const std::string second = ReadFile(f.folder / "run10_23_54.csv");
+  EXPECT_EQ(second.substr(0, 13), "10:23:55.000,");
+  EXPECT_EQ(second.size(), 10 * (second.find('\n') + 1));
+  // A text the program sets (while a report comes in) changes nothing.
+  f.form.ComboBox3.SetText("10\xE5\x88\x86");
+  EXPECT_EQ(f.form.recorder.SaveIntervalSec, 10);
+  // Any other text the user types gives the default minute.
+  f.form.ComboBox3.SetText("7");
+  f.form.ComboBox3Change();
+  EXPECT_EQ(f.form.recorder.SaveIntervalSec, 60);
+}
+
+}  // namespace
+}  // namespace varo
