@@ -1,0 +1,181 @@
+// The stored log as the window downloads, draws, saves and replays it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform_error.h"
+#include "tests/doubles/form_fixture.h"
+#include "tests/doubles/test_files.h"
+
+namespace varo {
+namespace {
+
+using testing::FormFixture;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// Three records of December and January, each 18 characters and CR LF.
+const std::vector<std::string> kRecords = {"1234567890ABCDEF2A", "C3F7EFA205FD32190D",
+                                           "10200010000032192D"};
+const std::vector<std::string> kLines = {"2010/01/17 20:21:39.420,-112,-085,-051,-17.8",
+                                         "2010/12/31 23:59:58.130,0005,-003,0050,025.2",
+                                         "2011/01/01 00:00:01.450,0000,0000,0050,025.0"};
+
+std::string Stream(const std::vector<std::string>& records) {
+  std::string bytes;
+  for (const std::string& record : records) bytes += record + "\r\n";
+  return bytes;
+}
+
+struct DownloadFixture : FormFixture {
+  // A report of a model 2 instrument that stores `count` records from 2010.
+  explicit DownloadFixture(int count = 3) {
+    form.ComboBox1.SetText("1min");
+    form.ComboBox1Change();
+    port.Arrive(testing::Report({"@T=02", "@Y=2010", "@C=" + std::to_string(count) + " 4000"}));
+    port.TakeSent();
+  }
+  void Download(const std::string& records) {
+    form.Label6Click();
+    port.Arrive("\r\n");  // the header
+    port.Arrive(records + "#");
+  }
+  std::vector<std::string> Logged() const {
+    const std::vector<std::string>& lines = form.LogLines.Lines();
+    return {lines.begin() + 1, lines.end()};
+  }
+  TempFolder folder;
+};
+
+TEST(StoredLogTest, EachRecordIsDecodedIntoTheLogAsItArrives) {
+  DownloadFixture f;
+  f.form.Label6Click();
+  EXPECT_EQ(f.port.TakeSent(), "D");
+  EXPECT_TRUE(f.form.Label22.Visible());
+  f.port.Arrive("\r\n" + Stream({kRecords[0], kRecords[1]}));
+  EXPECT_EQ(f.form.Label22.Caption(), kLines[1]);
+  EXPECT_EQ(f.form.Memo1.Lines(), (std::vector<std::string>{kRecords[0], kRecords[1], ""}));
+  EXPECT_FALSE(f.form.Button5.Visible());
+  f.port.Arrive(Stream({kRecords[2]}) + "#");
+  EXPECT_EQ(f.form.LogLines.Get(0), "@1G=050");
+  EXPECT_EQ(f.Logged(), kLines);
+  // The closing byte ends it: the port closes, "Save" is offered.
+  EXPECT_EQ(f.form.link.LinkState(), Idle);
+  EXPECT_FALSE(f.port.IsOpen());
+  EXPECT_TRUE(f.form.Button5.Visible());
+  EXPECT_FALSE(f.form.Label22.Visible());
+}
+
+TEST(StoredLogTest, EveryDownloadDatesItsRecordsFromTheYearOfTheLastReport) {
+  DownloadFixture f;
+  // December, then January: the year turns within the download ...
+  f.Download(Stream({kRecords[1], kRecords[2]}));
+  EXPECT_EQ(f.Logged(), (std::vector<std::string>{kLines[1], kLines[2]}));
+  // ... and the same memory downloaded again without a report between gets
+  // the same dates, not a year later.
+  f.Download(Stream({kRecords[1], kRecords[2]}));
+  EXPECT_EQ(f.Logged(), (std::vector<std::string>{kLines[1], kLines[2]}));
+}
+
+TEST(StoredLogTest, TheRecordsSpreadOnceAcrossTheChartAndFeedTheStatistics) {
+  DownloadFixture f(320);
+  f.form.Label6Click();
+  f.port.Arrive("\r\n");
+  std::vector<int> columns;
+  for (int i = 0; i < 200; ++i) {
+    // X 5, Y -5, Z 50 counts: "0123 4567 05 FB 32 00".
+    f.port.Arrive("0123456705FB3200\r\n\r\n");
+    columns.push_back(f.form.chart.Sweep().SweepX);
+  }
+  EXPECT_EQ(columns[0], 0);
+  EXPECT_EQ(columns[1], 2);
+  EXPECT_EQ(columns[199], 398);
+  // Published at the 200th record.
+  EXPECT_EQ(f.form.Label14.Caption(), "max=0.10 min=0.10 avr=0.10");
+  EXPECT_EQ(f.form.Label15.Caption(), "max=-0.10 min=-0.10 avr=-0.10");
+  EXPECT_EQ(f.form.Label16.Caption(), "max=1.00 min=1.00 avr=1.00");
+}
+
+TEST(StoredLogTest, SavingWritesTheLogAsTheFileTheUserWillFindAndEmptiesIt) {
+  DownloadFixture f;
+  f.Download(Stream(kRecords));
+  // Typed as log1.txt, written as log1.csv.
+  f.dialogs.AnswerFile(f.folder / "log1.txt");
+  f.form.Button5Click();
+  EXPECT_EQ(ReadFile(f.folder / "log1.csv"), ReadFile(VARO_TEST_DATA "/saved_log.csv"));
+  EXPECT_EQ(f.form.LogLines.Count(), 0);
+  EXPECT_FALSE(f.form.Button5.Visible());
+  EXPECT_EQ(f.folder.Names(), std::vector<std::string>{"log1.csv"});
+}
+
+TEST(StoredLogTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  DownloadFixture f;
+  f.Download(Stream(kRecords));
+  WriteFile(f.folder / "log1.csv", "older log\r\n");
+  f.dialogs.AnswerFile(f.folder / "log1.txt");
+  f.dialogs.AnswerConfirm(false);
+  f.form.Button5Click();
+  ASSERT_EQ(f.dialogs.questions.size(), 1u);
+  EXPECT_NE(f.dialogs.questions[0].find("log1.csv"), std::string::npos);
+  EXPECT_EQ(ReadFile(f.folder / "log1.csv"), "older log\r\n");
+  EXPECT_EQ(f.form.LogLines.Count(), 4);
+  EXPECT_TRUE(f.form.Button5.Visible());
+  f.dialogs.AnswerFile(f.folder / "log1.txt");
+  f.dialogs.AnswerConfirm(true);
+  f.form.Button5Click();
+  EXPECT_EQ(ReadFile(f.folder / "log1.csv"), ReadFile(VARO_TEST_DATA "/saved_log.csv"));
+}
+
+TEST(StoredLogTest, ACancelledSaveKeepsTheLinesAndAFailedOneTheButtonToo) {
+  DownloadFixture f;
+  f.Download(Stream(kRecords));
+  f.dialogs.AnswerFile(f.folder / "no-such-folder/log1.csv");
+  EXPECT_THROW(f.form.Button5Click(), PlatformError);
+  EXPECT_EQ(f.form.LogLines.Count(), 4);
+  EXPECT_TRUE(f.form.Button5.Visible());
+  f.form.Button5Click();  // cancelled
+  EXPECT_EQ(f.form.LogLines.Count(), 4);
+  EXPECT_FALSE(f.form.Button5.Visible());
+}
+
+TEST(StoredLogTest, ASavedLogReplaysWithItsOwnScale) {
+  FormFixture f;
+  f.dialogs.AnswerFile(VARO_TEST_DATA "/saved_log.csv");
+  f.form.Button3Click();
+  EXPECT_EQ(f.form.Timer2.Interval(), 0);
+  EXPECT_TRUE(f.form.Label20.Visible());
+  EXPECT_EQ(f.form.Label20.Caption(), "@1G=050  " VARO_TEST_DATA "/saved_log.csv");
+  // X, Y and Z in counts; the average is that of the last line alone.
+  EXPECT_EQ(f.form.Label14.Caption(), "max=0.10 min=-2.24 avr=0.00");
+  EXPECT_EQ(f.form.Label15.Caption(), "max=0.00 min=-1.70 avr=0.00");
+  EXPECT_EQ(f.form.Label16.Caption(), "max=1.00 min=-1.02 avr=1.00");
+  EXPECT_EQ(f.form.chart.Sweep().SweepX, 100);
+  EXPECT_EQ(f.form.chart.Sweep().LastTraceY[kAxisZ], 150 - 50);
+}
+
+TEST(StoredLogTest, ReplayingWithoutLinesSaysSo) {
+  TempFolder folder;
+  WriteFile(folder / "empty.csv", "");
+  for (const bool cancelled : {true, false}) {
+    SCOPED_TRACE(cancelled ? "no file chosen, no log held" : "an empty file");
+    FormFixture f;
+    if (!cancelled) f.dialogs.AnswerFile(folder / "empty.csv");
+    EXPECT_THROW(f.form.Button3Click(), PlatformError);
+    EXPECT_EQ(f.form.Timer2.Interval(), 0);
+  }
+}
+
+TEST(StoredLogTest, AReplayWithTheDialogCancelledReplaysTheLogHeld) {
+  FormFixture f;
+  f.form.LogLines.Add("title");
+  f.form.LogLines.Add("120, 000.50,-00.24,001.00");
+  f.form.Button3Click();
+  EXPECT_EQ(f.form.Label14.Caption(), "max=0.50 min=0.50 avr=0.50");
+  EXPECT_EQ(f.form.Label15.Caption(), "max=-0.22 min=-0.22 avr=-0.22");
+  EXPECT_EQ(f.form.Label16.Caption(), "max=1.00 min=1.00 avr=1.00");
+}
+
+}  // namespace
+}  // namespace varo
