@@ -28,6 +28,8 @@ namespace {
 
 // The stand-in faces draw underscores a row lower than the designed ones.
 constexpr int kLabelDescentRoom = 2;
+// The frame of a display whose rate is not known: 60 Hz.
+constexpr int kDefaultFrameMs = 16;
 
 QColor ToQColor(Color color) { return QColor(static_cast<QRgb>(color)); }
 
@@ -91,8 +93,9 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
     by_name_[layout.name] = bindings_.size();
     Control* control = form_.FindControl(layout.name);
     const auto* image = dynamic_cast<const Image*>(control);
-    bindings_.push_back(
-        Binding{&layout, control, widget, image != nullptr ? image->GetCanvas() : nullptr});
+    bindings_.push_back(Binding{&layout, control, widget,
+                                image != nullptr ? image->GetCanvas() : nullptr, ~std::uint64_t{0},
+                                QRect()});
   }
   for (Binding& binding : bindings_) BindEvent(binding);
   ArrangeStackingAndTabs();
@@ -101,6 +104,9 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
           [this] { RunEvent([this] { form_.Timer1Timer(); }, EventSource::kTimer1); });
   connect(&timer2_, &QTimer::timeout, this,
           [this] { RunEvent([this] { form_.Timer2Timer(); }, EventSource::kTimer2); });
+  // However many events draw on the chart, it reaches the screen once a frame.
+  canvas_repaint_.setSingleShot(true);
+  connect(&canvas_repaint_, &QTimer::timeout, this, [this] { RepaintCanvases(); });
   // The window owns the port's events; the shell only runs each one inside
   // its error policy.
   port.SetEventGate(
@@ -304,8 +310,9 @@ void MainWindow::SyncControls() {
     if (binding.canvas != nullptr) {
       const Rect dirty = binding.canvas->TakeDirty();
       if (!dirty.Empty()) {
-        binding.widget->update(
-            QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
+        binding.unpainted |=
+            QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+        if (!canvas_repaint_.isActive()) canvas_repaint_.start(FrameIntervalMs());
       }
     }
   }
@@ -364,6 +371,21 @@ void MainWindow::SyncWidget(Binding& binding) {
   }
   if (widget->geometry() != geometry) widget->setGeometry(geometry);
   widget->setHidden(!control.Visible());
+}
+
+void MainWindow::RepaintCanvases() {
+  canvas_repaint_.stop();
+  for (Binding& binding : bindings_) {
+    if (binding.unpainted.isEmpty()) continue;
+    binding.widget->update(binding.unpainted);
+    binding.unpainted = QRect();
+  }
+}
+
+int MainWindow::FrameIntervalMs() const {
+  const QScreen* on = screen();
+  const qreal rate = on != nullptr ? on->refreshRate() : 0.0;
+  return rate >= 1.0 ? std::max(1, static_cast<int>(1000.0 / rate)) : kDefaultFrameMs;
 }
 
 void MainWindow::SyncTimer(const Timer& timer, QTimer& qtimer, std::uint64_t& synced) {

@@ -39,6 +39,10 @@ class MainWindow : public QWidget {
   // Copies every control changed since the last sync into its widget.
   void SyncControls();
 
+  // Hands the canvases' changes to the screen now, as the next frame of the
+  // display would.
+  void FlushCanvasRepaints() { RepaintCanvases(); }
+
   // The widget of a control of the layout table; nullptr for other names.
   QWidget* WidgetFor(const std::string& name) const;
   QTimer& TimerFor(const Timer& timer) { return timer.Name() == "Timer1" ? timer1_ : timer2_; }
@@ -54,6 +58,7 @@ class MainWindow : public QWidget {
     QWidget* widget;
     Canvas* canvas;  // the pixels an image shows, or nullptr
     std::uint64_t synced = ~std::uint64_t{0};
+    QRect unpainted;  // of the canvas, changed since its last repaint
   };
 
   QWidget* CreateWidget(const ControlSpec& layout, QWidget* parent);
@@ -62,6 +67,9 @@ class MainWindow : public QWidget {
   void SyncWidget(Binding& binding);
   void SyncTimer(const Timer& timer, QTimer& qtimer, std::uint64_t& synced);
   void SyncForm();
+  // Repaints what the canvases changed, at most once a frame of the display.
+  void RepaintCanvases();
+  int FrameIntervalMs() const;
   void RunHandler(const char* name);
   void ShowFailure(const std::string& message, EventSource source);
 
@@ -72,6 +80,7 @@ class MainWindow : public QWidget {
   std::map<std::string, std::size_t> by_name_;
   QTimer timer1_;
   QTimer timer2_;
+  QTimer canvas_repaint_;
   std::uint64_t timer1_synced_ = ~std::uint64_t{0};
   std::uint64_t timer2_synced_ = ~std::uint64_t{0};
   std::uint64_t form_synced_ = ~std::uint64_t{0};

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,9 +268,48 @@ TEST_F(MainWindowTest, TheChartShowsTheCanvasAndRepaintsWhatChanged) {
   ASSERT_FALSE(chart.Dirty().Empty());
   window_.SyncControls();
   EXPECT_TRUE(chart.Dirty().Empty());
+  window_.FlushCanvasRepaints();
   const QImage shown = window_.WidgetFor("Image1")->grab().toImage();
   EXPECT_EQ(shown.pixelColor(15, 20), QColor(Qt::red));
   EXPECT_EQ(shown.pixelColor(15, 21), QColor(Qt::white));
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(MainWindowTest, ManyEventsDrawingOnTheChartRepaintItOnceAFrame) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  // The demonstration would draw over the pixels.
+  world_.form.Timer2.SetInterval(0);
+  window_.SyncControls();
+  QWidget* image = window_.WidgetFor("Image1");
+  PaintCounter counter;
+  image->installEventFilter(&counter);
+  Canvas& chart = world_.form.ChartCanvas;
+  chart.SetPenColor(kBlue);
+  // Events that each draw a little, faster than the display's frames, with
+  // the event loop running between them as it does for the serial line.
+  QElapsedTimer burst;
+  burst.start();
+  for (int x = 10; x < 110; ++x) {
+    window_.RunEvent([&] { chart.SetPixel(x, 40, kBlue); });
+    QTest::qWait(1);
+  }
+  const qint64 elapsed = burst.elapsed();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000));
+  QCoreApplication::processEvents();
+  // One repaint a frame of the display (60 Hz here), not one an event.
+  EXPECT_LE(counter.paints, 2 + static_cast<int>(elapsed / 16)) << elapsed << " ms";
+  const QImage shown = image->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(10, 40), QColor(Qt::blue));
+  EXPECT_EQ(shown.pixelColor(109, 40), QColor(Qt::blue));
 }
 
 TEST_F(MainWindowTest, ProgramTextsReachTheWidgets) {
