@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "chart/sweep_state.h"
 #include "platform/canvas.h"
@@ -70,7 +71,8 @@ class StripChart {
   bool StepSweep(std::int32_t ticks);
   // The pen of a column whose ticks run from first_tick to last_tick.
   Color GridPen(std::int64_t first_tick, std::int64_t last_tick) const;
-  void DrawStroke(std::int32_t column, Color pen);
+  // Column strokes from row 1 to the row above the bottom border; the cursor first.
+  void DrawStrokes(std::initializer_list<Canvas::Stroke> strokes);
   void DrawCentreDot(std::int32_t column);
   void DrawLevelMarks(const LevelScale& scale);
   void DrawTrace(int trace, std::int32_t value);
