@@ -111,30 +111,24 @@ void BM_ReplayLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayLine);
 
-// A full-height stroke, as each column's marks draw them.
-void BM_CanvasStroke(benchmark::State& state) {
+// Full-height strokes, as a column's marks draw them: one line, or the three strokes of a
+// live column in one pass.
+void BM_CanvasStrokes(benchmark::State& state) {
   Canvas canvas(kChartWidth, kChartHeight);
+  const bool band = state.range(0) == 3;
   int x = 0;
   for (auto _ : state) {
-    canvas.MoveTo(x, 1);
-    canvas.LineTo(x, kChartHeight - 1);
-    if (++x == kChartWidth) x = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_CanvasStroke);
-
-// The three strokes of a live column in one pass.
-void BM_CanvasStrokeBand(benchmark::State& state) {
-  Canvas canvas(kChartWidth, kChartHeight);
-  int x = 0;
-  for (auto _ : state) {
-    canvas.PaintStrokes({{x + 3, kRed}, {x + 1, kWhite}, {x + 2, kWhite}}, 1, kChartHeight - 1);
+    if (band) {
+      canvas.PaintStrokes({{x + 3, kRed}, {x + 1, kWhite}, {x + 2, kWhite}}, 1, kChartHeight - 1);
+    } else {
+      canvas.MoveTo(x, 1);
+      canvas.LineTo(x, kChartHeight - 1);
+    }
     if (++x == kChartWidth - 3) x = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CanvasStrokeBand);
+BENCHMARK(BM_CanvasStrokes)->Arg(1)->Arg(3);
 
 // A slanted line of the given height, one column wide, as a trace step draws it.
 void BM_CanvasTraceStep(benchmark::State& state) {

@@ -224,14 +224,15 @@ void Canvas::PaintSlantedLine(int x0, int y0, int x1, int y1) {
   if (first > 0) k = MulAddDiv(2 * minor, first, major, 2 * major);
   const std::int64_t along_at = major_start + major_step * first;
   const std::int64_t across_at = minor_start + minor_step * k.quotient;
-  const std::ptrdiff_t x = x_major ? along_at : across_at;
-  const std::ptrdiff_t y = x_major ? across_at : along_at;
+  // Both lie inside the canvas now.
+  const int x = static_cast<int>(x_major ? along_at : across_at);
+  const int y = static_cast<int>(x_major ? across_at : along_at);
   const std::ptrdiff_t major_delta = x_major ? major_step : major_step * std::ptrdiff_t{width_};
   const std::ptrdiff_t minor_delta = x_major ? minor_step * std::ptrdiff_t{width_} : minor_step;
 
   std::uint32_t* const pixels = pixels_.data();
   const std::uint32_t value = kOpaque | pen_;
-  std::ptrdiff_t at = y * width_ + x;
+  std::ptrdiff_t at = std::ptrdiff_t{y} * width_ + x;
   std::int64_t remainder = k.remainder;
   for (std::int64_t t = first;;) {
     pixels[at] = value;
@@ -246,8 +247,7 @@ void Canvas::PaintSlantedLine(int x0, int y0, int x1, int y1) {
   // The walk is monotone, so its first and last pixels span everything it painted.
   const int end_x = static_cast<int>(at % width_);
   const int end_y = static_cast<int>(at / width_);
-  MarkDirty(std::min<int>(x, end_x), std::min<int>(y, end_y), std::max<int>(x, end_x) + 1,
-            std::max<int>(y, end_y) + 1);
+  MarkDirty(std::min(x, end_x), std::min(y, end_y), std::max(x, end_x) + 1, std::max(y, end_y) + 1);
 }
 
 void Canvas::MarkDirty(int left, int top, int right, int bottom) {

@@ -42,7 +42,7 @@ class Canvas {
 
   // Vertical strokes over rows [top, bottom), each column in its own colour: the pixels of
   // a line from (x, top) to (x, bottom) per stroke, a later stroke winning on a shared
-  // column. Painted in one pass down the rows, so a band of strokes costs about one.
+  // column. Up to four columns share one pass over the rows, so a band costs about one.
   struct Stroke {
     int x;
     Color color;
