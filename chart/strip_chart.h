@@ -47,7 +47,7 @@ class StripChart {
   RawSample DemoSample(const RawSample& previous) const;
   // One stored record of record_count: the download spreads once across the chart (one
   // column per record when the count is not positive). A record that moves the sweep to a
-  // new column, and the first record, erase the column ahead; its grid line stands if any
+  // new column, and the first record, erase it and the next; its grid line stands if any
   // record of the column falls on a grid tick.
   void AdvanceDownload(std::int32_t record_count, const LevelScale& scale);
   // Line counted from 1; five lines share a column from column 100 on. Draws nothing.
