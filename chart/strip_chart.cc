@@ -86,10 +86,8 @@ void StripChart::AdvanceLive(const LevelScale& scale) {
   if (sweep_.ColumnStart == 0) {
     // The red cursor one column beyond a two-column erase band ahead of the new sample.
     const std::int32_t ahead = sweep_.SweepX + sweep_.SweepStep;
-    DrawStroke(ahead + sweep_.SweepStep + 1, kRed);
     const Color pen = GridPen(sweep_.SweepTick, sweep_.SweepTick);
-    DrawStroke(ahead, pen);
-    DrawStroke(ahead + 1, pen);
+    DrawStrokes({{ahead + sweep_.SweepStep + 1, kRed}, {ahead, pen}, {ahead + 1, pen}});
     DrawCentreDot(ahead);
   }
   DrawLevelMarks(scale);
@@ -99,8 +97,8 @@ void StripChart::AdvanceDemo(const LevelScale& scale) {
   if (StepSweep(1)) sweep_.DemoPhase += kDemoPhaseStep;
   if (sweep_.DemoPhase > kDemoPhaseMax) sweep_.DemoPhase = 0;
   if (sweep_.ColumnStart == 0) {
-    DrawStroke(sweep_.SweepX + 2, kAqua);
-    DrawStroke(sweep_.SweepX + 1, GridPen(sweep_.SweepTick, sweep_.SweepTick));
+    DrawStrokes({{sweep_.SweepX + 2, kAqua},
+                 {sweep_.SweepX + 1, GridPen(sweep_.SweepTick, sweep_.SweepTick)}});
     DrawCentreDot(sweep_.SweepX + 1);
   }
   DrawLevelMarks(scale);
@@ -133,8 +131,7 @@ void StripChart::AdvanceDownload(std::int32_t record_count, const LevelScale& sc
     // ceil((column + 1) * records / width).
     const std::int64_t last_tick = ((column + 1) * records + width - 1) / width;
     const Color pen = GridPen(sweep_.SweepTick, last_tick);
-    DrawStroke(sweep_.SweepX, pen);
-    DrawStroke(sweep_.SweepX + 1, pen);
+    DrawStrokes({{sweep_.SweepX, pen}, {sweep_.SweepX + 1, pen}});
     DrawCentreDot(sweep_.SweepX);
   }
   DrawLevelMarks(scale);
@@ -166,7 +163,7 @@ void StripChart::DrawReplayGrid(const LevelScale& scale) {
     Color pen = kWhite;
     if (c % kReplayFineGridColumns == 0) pen = kScrollBar;
     if (c % kReplayGreyGridColumns == 0) pen = kGray;
-    DrawStroke(c + 1, pen);
+    DrawStrokes({{c + 1, pen}});
     DrawCentreDot(c);
     DrawLevelMarks(scale);
   }
@@ -185,10 +182,8 @@ Color StripChart::GridPen(std::int64_t first_tick, std::int64_t last_tick) const
   return pen;
 }
 
-void StripChart::DrawStroke(std::int32_t column, Color pen) {
-  canvas_.SetPenColor(pen);
-  canvas_.MoveTo(column, kStrokeTop);
-  canvas_.LineTo(column, sweep_.ChartHeight - 1);
+void StripChart::DrawStrokes(std::initializer_list<Canvas::Stroke> strokes) {
+  canvas_.PaintStrokes(strokes, kStrokeTop, sweep_.ChartHeight - 1);
 }
 
 void StripChart::DrawCentreDot(std::int32_t column) { canvas_.SetPixel(column, kZeroRow, kGray); }

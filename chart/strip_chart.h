@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "chart/sweep_state.h"
 #include "platform/canvas.h"
@@ -46,7 +47,7 @@ class StripChart {
   RawSample DemoSample(const RawSample& previous) const;
   // One stored record of record_count: the download spreads once across the chart (one
   // column per record when the count is not positive). A record that moves the sweep to a
-  // new column, and the first record, erase the column ahead; its grid line stands if any
+  // new column, and the first record, erase it and the next; its grid line stands if any
   // record of the column falls on a grid tick.
   void AdvanceDownload(std::int32_t record_count, const LevelScale& scale);
   // Line counted from 1; five lines share a column from column 100 on. Draws nothing.
@@ -70,7 +71,8 @@ class StripChart {
   bool StepSweep(std::int32_t ticks);
   // The pen of a column whose ticks run from first_tick to last_tick.
   Color GridPen(std::int64_t first_tick, std::int64_t last_tick) const;
-  void DrawStroke(std::int32_t column, Color pen);
+  // Column strokes from row 1 to the row above the bottom border; the cursor first.
+  void DrawStrokes(std::initializer_list<Canvas::Stroke> strokes);
   void DrawCentreDot(std::int32_t column);
   void DrawLevelMarks(const LevelScale& scale);
   void DrawTrace(int trace, std::int32_t value);

@@ -109,6 +109,21 @@ void Canvas::SetPixel(int x, int y, Color c) {
   MarkDirty(x, y, x + 1, y + 1);
 }
 
+void Canvas::PaintStrokes(std::initializer_list<Stroke> strokes, int top, int bottom) {
+  Band band;
+  for (const Stroke& stroke : strokes) {
+    if (stroke.x < 0 || stroke.x >= width_) continue;
+    band.columns[band.count] = stroke.x;
+    band.values[band.count] = kOpaque | stroke.color;
+    // A later band paints over an earlier one, as lines drawn one after another would.
+    if (++band.count == kBand) {
+      PaintBand(band, top, bottom);
+      band.count = 0;
+    }
+  }
+  if (band.count > 0) PaintBand(band, top, bottom);
+}
+
 Color Canvas::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] &
@@ -123,13 +138,49 @@ Rect Canvas::TakeDirty() {
 
 void Canvas::PaintColumn(int x, std::int64_t top, std::int64_t bottom, Color c) {
   if (x < 0 || x >= width_) return;
-  const int first = static_cast<int>(std::max<std::int64_t>(top, 0));
-  const int last = static_cast<int>(std::min<std::int64_t>(bottom, height_));
+  Band band;
+  band.count = 1;
+  band.columns[0] = x;
+  band.values[0] = kOpaque | c;
+  PaintBand(band, static_cast<int>(std::clamp<std::int64_t>(top, 0, height_)),
+            static_cast<int>(std::clamp<std::int64_t>(bottom, 0, height_)));
+}
+
+void Canvas::PaintBand(const Band& band, int top, int bottom) {
+  const int first = std::max(top, 0);
+  const int last = std::min(bottom, height_);
   if (first >= last) return;
-  std::uint32_t* const column = pixels_.data() + x;
-  const std::uint32_t value = kOpaque | c;
-  for (int y = first; y < last; ++y) column[static_cast<std::ptrdiff_t>(y) * width_] = value;
-  MarkDirty(x, first, x + 1, last);
+  // Held in locals, as the stores could otherwise alias the band and width_. A band of
+  // fewer than four repeats its last column, which keeps the last column's colour last.
+  const int end = band.count - 1;
+  const int c0 = band.columns[0];
+  const int c1 = band.columns[std::min(1, end)];
+  const int c2 = band.columns[std::min(2, end)];
+  const int c3 = band.columns[end];
+  const std::uint32_t v0 = band.values[0];
+  const std::uint32_t v1 = band.values[std::min(1, end)];
+  const std::uint32_t v2 = band.values[std::min(2, end)];
+  const std::uint32_t v3 = band.values[end];
+  const std::ptrdiff_t pitch = width_;
+  std::uint32_t* const pixels = pixels_.data();
+  const auto paint_row = [=](int y) {
+    std::uint32_t* const row = pixels + y * pitch;
+    row[c0] = v0;
+    row[c1] = v1;
+    row[c2] = v2;
+    row[c3] = v3;
+  };
+  // Passes alternate their direction, so that a pass starts on the rows the previous one
+  // left in the cache.
+  if (band_downwards_) {
+    for (int y = first; y < last; ++y) paint_row(y);
+  } else {
+    for (int y = last - 1; y >= first; --y) paint_row(y);
+  }
+  band_downwards_ = !band_downwards_;
+  const int left = std::min(std::min(c0, c1), std::min(c2, c3));
+  const int right = std::max(std::max(c0, c1), std::max(c2, c3)) + 1;
+  MarkDirty(left, first, right, last);
 }
 
 void Canvas::PaintRow(int y, std::int64_t left, std::int64_t right, Color c) {
@@ -173,14 +224,15 @@ void Canvas::PaintSlantedLine(int x0, int y0, int x1, int y1) {
   if (first > 0) k = MulAddDiv(2 * minor, first, major, 2 * major);
   const std::int64_t along_at = major_start + major_step * first;
   const std::int64_t across_at = minor_start + minor_step * k.quotient;
-  const std::ptrdiff_t x = x_major ? along_at : across_at;
-  const std::ptrdiff_t y = x_major ? across_at : along_at;
+  // Both lie inside the canvas now.
+  const int x = static_cast<int>(x_major ? along_at : across_at);
+  const int y = static_cast<int>(x_major ? across_at : along_at);
   const std::ptrdiff_t major_delta = x_major ? major_step : major_step * std::ptrdiff_t{width_};
   const std::ptrdiff_t minor_delta = x_major ? minor_step * std::ptrdiff_t{width_} : minor_step;
 
   std::uint32_t* const pixels = pixels_.data();
   const std::uint32_t value = kOpaque | pen_;
-  std::ptrdiff_t at = y * width_ + x;
+  std::ptrdiff_t at = std::ptrdiff_t{y} * width_ + x;
   std::int64_t remainder = k.remainder;
   for (std::int64_t t = first;;) {
     pixels[at] = value;
@@ -195,8 +247,7 @@ void Canvas::PaintSlantedLine(int x0, int y0, int x1, int y1) {
   // The walk is monotone, so its first and last pixels span everything it painted.
   const int end_x = static_cast<int>(at % width_);
   const int end_y = static_cast<int>(at / width_);
-  MarkDirty(std::min<int>(x, end_x), std::min<int>(y, end_y), std::max<int>(x, end_x) + 1,
-            std::max<int>(y, end_y) + 1);
+  MarkDirty(std::min(x, end_x), std::min(y, end_y), std::max(x, end_x) + 1, std::max(y, end_y) + 1);
 }
 
 void Canvas::MarkDirty(int left, int top, int right, int bottom) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/color.h"
@@ -38,6 +39,16 @@ class Canvas {
   void Rectangle(int x1, int y1, int x2, int y2);
   void FillRect(const Rect& r);
   void SetPixel(int x, int y, Color c);
+
+  // Vertical strokes over rows [top, bottom), each column in its own colour: the pixels of
+  // a line from (x, top) to (x, bottom) per stroke, a later stroke winning on a shared
+  // column. Up to four columns share one pass over the rows, so a band costs about one.
+  struct Stroke {
+    int x;
+    Color color;
+  };
+  void PaintStrokes(std::initializer_list<Stroke> strokes, int top, int bottom);
+
   Color Pixel(int x, int y) const;  // 0x00RRGGBB; outside the canvas: 0
 
   // Pixels as 0xFFRRGGBB, row after row, Width() per row.
@@ -48,8 +59,18 @@ class Canvas {
   Rect TakeDirty();
 
  private:
+  // Up to kBand columns painted together, each pixel as 0xFFRRGGBB.
+  static constexpr int kBand = 4;
+  struct Band {
+    int count = 0;
+    int columns[kBand] = {};
+    std::uint32_t values[kBand] = {};
+  };
+
   // Rows [top, bottom) of column x, and columns [left, right) of row y, clipped.
   void PaintColumn(int x, std::int64_t top, std::int64_t bottom, Color c);
+  // Rows [top, bottom) of a band of columns inside the canvas, in one pass, clipped.
+  void PaintBand(const Band& band, int top, int bottom);
   void PaintRow(int y, std::int64_t left, std::int64_t right, Color c);
   void PaintSlantedLine(int x0, int y0, int x1, int y1);
   void MarkDirty(int left, int top, int right, int bottom);
@@ -62,6 +83,7 @@ class Canvas {
   int pen_x_ = 0;
   int pen_y_ = 0;
   Rect dirty_;
+  bool band_downwards_ = true;
 };
 
 }  // namespace varo

@@ -140,6 +140,88 @@ TEST(CanvasTest, LinesFromTheEndsOfTheCoordinateRangeCrossThePictureOnTheirSlope
   }
 }
 
+TEST(CanvasTest, StrokesAndVerticalLinesPaintWhatTheirWalksPaintOneAfterAnother) {
+  // One canvas for every step, so passes run both ways; shared columns and columns outside
+  // included. The reference paints each stroke as its own line, in order.
+  constexpr int kWidth = 11;
+  constexpr int kHeight = 9;
+  Canvas canvas(kWidth, kHeight);
+  std::vector<Color> reference(kWidth * kHeight, kWhite);
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> column(-2, kWidth + 1);
+  std::uniform_int_distribution<int> row(-3, kHeight + 2);
+  std::uniform_int_distribution<int> count(1, 6);
+  std::uniform_int_distribution<Color> color(1, 0xFFFFFF);
+  for (int step = 0; step < 3000; ++step) {
+    int top = row(random);
+    int bottom = row(random);
+    if (bottom < top) std::swap(top, bottom);
+    std::vector<Canvas::Stroke> strokes;
+    for (int i = count(random); i > 0; --i) strokes.push_back({column(random), color(random)});
+    canvas.TakeDirty();
+    Rect expected_dirty;
+    const auto paint_reference = [&](const Canvas::Stroke& s, int y0, int y1) {
+      const Walk walk = ReferenceLine(kWidth, kHeight, s.x, y0, s.x, y1);
+      for (size_t i = 0; i < walk.painted.size(); ++i) {
+        if (walk.painted[i]) reference[i] = s.color;
+      }
+      if (walk.box.Empty()) return;
+      expected_dirty = expected_dirty.Empty()
+                           ? walk.box
+                           : Rect{std::min(expected_dirty.left, walk.box.left),
+                                  std::min(expected_dirty.top, walk.box.top),
+                                  std::max(expected_dirty.right, walk.box.right),
+                                  std::max(expected_dirty.bottom, walk.box.bottom)};
+    };
+    if (step % 3 == 0) {
+      // A plain line, downwards or upwards.
+      const Canvas::Stroke& s = strokes.front();
+      const int y0 = step % 2 == 0 ? top : bottom;
+      const int y1 = step % 2 == 0 ? bottom : top;
+      canvas.SetPenColor(s.color);
+      canvas.MoveTo(s.x, y0);
+      canvas.LineTo(s.x, y1);
+      paint_reference(s, y0, y1);
+    } else {
+      switch (strokes.size()) {
+        case 1:
+          canvas.PaintStrokes({strokes[0]}, top, bottom);
+          break;
+        case 2:
+          canvas.PaintStrokes({strokes[0], strokes[1]}, top, bottom);
+          break;
+        case 3:
+          canvas.PaintStrokes({strokes[0], strokes[1], strokes[2]}, top, bottom);
+          break;
+        case 4:
+          canvas.PaintStrokes({strokes[0], strokes[1], strokes[2], strokes[3]}, top, bottom);
+          break;
+        case 5:
+          canvas.PaintStrokes({strokes[0], strokes[1], strokes[2], strokes[3], strokes[4]}, top,
+                              bottom);
+          break;
+        default:
+          canvas.PaintStrokes(
+              {strokes[0], strokes[1], strokes[2], strokes[3], strokes[4], strokes[5]}, top,
+              bottom);
+      }
+      for (const Canvas::Stroke& s : strokes) paint_reference(s, top, bottom);
+    }
+    std::vector<Color> painted;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) painted.push_back(canvas.Pixel(x, y));
+    }
+    ASSERT_EQ(painted, reference) << "step " << step;
+    const Rect dirty = canvas.Dirty();
+    ASSERT_EQ(dirty.Empty(), expected_dirty.Empty()) << "step " << step;
+    if (dirty.Empty()) continue;
+    ASSERT_EQ(std::vector<int>({dirty.left, dirty.top, dirty.right, dirty.bottom}),
+              std::vector<int>({expected_dirty.left, expected_dirty.top, expected_dirty.right,
+                                expected_dirty.bottom}))
+        << "step " << step;
+  }
+}
+
 TEST(CanvasTest, LineToLeavesOutItsEndPoint) {
   struct Case {
     int x1, y1, x2, y2;
