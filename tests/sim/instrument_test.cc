@@ -170,6 +170,23 @@ TEST_F(InstrumentTest, LiveFramesComeAtTheSamplingPeriodAndNeverEndInG) {
   }
 }
 
+TEST_F(InstrumentTest, AGivenFrameRateOutrunsTheSamplingAndKeepsEveryFrame) {
+  InstrumentConfig config;
+  config.settings.sampling_code = 'A';
+  config.frame_rate = 50000;
+  Instrument instrument = Make(config);
+  instrument.Receive("x");
+  std::string frames;
+  for (int ms = 0; ms < 40; ++ms) {
+    clock_.now_ms += 1;
+    instrument.Advance();
+    // A writer that falls 20 ms behind still loses nothing.
+    if (ms % 20 == 19) frames += Drain(instrument);
+  }
+  EXPECT_EQ(frames.size(), 2000 * kLiveFrameBytes);
+  ExpectFrames(frames);
+}
+
 TEST_F(InstrumentTest, SignalSitsNearOneGOnZForEveryModel) {
   for (std::int32_t model : {1, 2, 3, 7}) {
     InstrumentConfig config;

@@ -48,6 +48,8 @@ TEST(SimOptionsTest, OptionsSetWhatTheySay) {
       {{"--no-announce"},
        [](const SimOptions& o) { return o.announce == SimOptions::Announce::kNone; }},
       {{"--unpaced"}, [](const SimOptions& o) { return o.unpaced; }},
+      {{"--unpaced", "--frame-rate", "50000"},
+       [](const SimOptions& o) { return o.unpaced && o.frame_rate == 50000; }},
       {{"--chunks=21,41,61"},
        [](const SimOptions& o) {
          return o.chunks == std::vector<std::size_t>{21, 41, 61};
@@ -114,6 +116,7 @@ TEST(SimOptionsTest, BadCommandLinesAreRefused) {
       {"--start", "yesterday"},
       {"--release", "1@2"},
       {"--unpaced=yes"},
+      {"--frame-rate", "0"},
       {"--records", "-1"},
       {"--seed", "99999999999999999999"},
       {"--bluetooth", "00:11:22:33:44:55", "--no-announce"},

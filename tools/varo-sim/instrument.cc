@@ -95,16 +95,23 @@ void Instrument::StartLive() {
 void Instrument::Advance() {
   if (!live_ || vanished_) return;
   const std::int32_t period = config_.settings.SamplePeriodMs();
-  const std::int64_t due = (clock_.NowMs() - live_start_ms_) / period;
+  const std::int64_t rate = config_.frame_rate;
+  const std::int64_t elapsed_ms = clock_.NowMs() - live_start_ms_;
+  const std::int64_t due = rate > 0 ? elapsed_ms * rate / 1000 : elapsed_ms / period;
+  // A made-up rate may outrun a tick of the writer by far: its queue holds a
+  // tenth of a second, so only a reader that falls behind loses frames.
+  const std::size_t backlog = std::max<std::size_t>(
+      kMaxLiveBacklogBytes, static_cast<std::size_t>(rate) * kLiveFrameBytes / 10);
   const Faults& f = config_.faults;
   for (; frame_slots_ < due && !vanished_; ++frame_slots_) {
-    const std::int64_t slot_ms = live_start_ms_ + (frame_slots_ + 1) * period;
+    const std::int64_t slot_ms = live_start_ms_ + (rate > 0 ? (frame_slots_ + 1) * 1000 / rate
+                                                            : (frame_slots_ + 1) * period);
     // The sample is taken whether or not the line can carry it.
     if (slot_ms < stall_until_ms_) {
       signal_.Next(period);
       continue;
     }
-    if (pending_bytes_ + kLiveFrameBytes > kMaxLiveBacklogBytes) {
+    if (pending_bytes_ + kLiveFrameBytes > backlog) {
       signal_.Next(period);
       continue;
     }

@@ -51,6 +51,9 @@ struct InstrumentConfig {
   // The stored records, kRecordBytes each; their number is the report's count.
   std::vector<std::string> records;
   Faults faults;
+  // Live frames made a second; 0: one each sampling period, as the instrument
+  // makes them. A load for the program beyond what the line carries.
+  std::int32_t frame_rate = 0;
 };
 
 // The instrument's side of the protocol: commands in, answers out, live

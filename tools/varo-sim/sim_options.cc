@@ -194,6 +194,10 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
            "write each live frame sent to FILE, its 8 bytes on a line\n"
            "of their own, as it is sent",
            [&o](const std::string& v) { o.frame_log = v; });
+  AddNumber(*app, "--frame-rate", port,
+            "make N live frames a second whatever the sampling; with\n"
+            "--unpaced, more than the line carries, to load the program",
+            o.frame_rate, 1, 1000000);
 
   AddNumber(*app, "--model", instrument, "model number, 0-99 (default 2: 1 G is 50 counts)",
             o.settings.model, 0, 99);
@@ -315,6 +319,7 @@ InstrumentConfig BuildConfig(const SimOptions& o) {
   config.settings = o.settings;
   config.seed = o.seed;
   config.faults = o.faults;
+  config.frame_rate = o.frame_rate;
   if (!o.records_file.empty()) {
     RecordFile file = LoadRecordFile(o.records_file);
     config.records = std::move(file.records);

@@ -40,6 +40,8 @@ struct SimOptions {
   std::string records_file;
   std::uint64_t seed = 1;
   Faults faults;
+  // Live frames a second instead of the sampling period's; 0: as sampled.
+  std::int32_t frame_rate = 0;
 };
 
 // Reads the command line (argv[0] is the program). Raises OptionError.
