@@ -14,6 +14,9 @@ class RegistryReader {
  public:
   virtual ~RegistryReader() = default;
 
+  // Looks at the system afresh: the key openings up to the next call see it as
+  // it stood at the first of them. A reader that keeps nothing does nothing.
+  virtual void Refresh() {}
   virtual void SetRootKey(RootKey root) = 0;
   virtual RootKey GetRootKey() const = 0;
   // True if the key exists and is now open; false leaves no key open.

@@ -42,6 +42,9 @@ PortDiscovery::PortDiscovery(PortSelection& ports, const DiscoveryControls& cont
 
 void PortDiscovery::Tick() {
   if (ports_.ManualPortMode) return;
+  // One look at the system serves every key the tick opens.
+  port_registry_.Refresh();
+  bluetooth_registry_.Refresh();
   port_registry_.SetRootKey(RootKey::kLocalMachine);
   bluetooth_registry_.SetRootKey(RootKey::kLocalMachine);
   controls_.ListBox3.Clear();

@@ -104,10 +104,10 @@ std::map<std::string, RegistryValues> SystemRegistry::Keys() {
 bool SystemRegistry::OpenKeyReadOnly(const std::string& path) {
   open_.reset();
   if (root_ != RootKey::kLocalMachine) return false;
-  std::map<std::string, RegistryValues> keys = Keys();
-  auto it = keys.find(path);
-  if (it == keys.end()) return false;
-  open_ = std::move(it->second);
+  if (!keys_) keys_ = Keys();
+  auto it = keys_->find(path);
+  if (it == keys_->end()) return false;
+  open_ = it->second;
   return true;
 }
 

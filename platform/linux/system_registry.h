@@ -11,8 +11,10 @@
 namespace varo {
 
 // The device registry's serial-port keys, made up from what the system shows:
-// the tty devices of sysfs and the ports a simulator announces. Every opening
-// looks afresh, so the keys follow devices as they come and go.
+// the tty devices of sysfs and the ports a simulator announces. The first
+// opening after a Refresh() looks at the system; the openings after it share
+// that look, so the keys follow devices as they come and go from one refresh
+// to the next.
 //
 // - "HARDWARE\DEVICEMAP\SERIALCOMM": one value per port, data "COM<n>" with n
 //   from the port table, in the order of the numbers. FTDI ports are named
@@ -31,6 +33,7 @@ class SystemRegistry : public RegistryReader {
   // numbers ports through table, which the serial port shares.
   SystemRegistry(std::string sysfs_root, std::string announcement_dir, PortTable& table);
 
+  void Refresh() override { keys_.reset(); }
   void SetRootKey(RootKey root) override { root_ = root; }
   RootKey GetRootKey() const override { return root_; }
   bool OpenKeyReadOnly(const std::string& path) override;
@@ -47,6 +50,8 @@ class SystemRegistry : public RegistryReader {
   std::string announcement_dir_;
   PortTable& table_;
   RootKey root_ = RootKey::kCurrentUser;
+  // The system as the first opening since the last refresh saw it.
+  std::optional<std::map<std::string, RegistryValues>> keys_;
   std::optional<RegistryValues> open_;
   // FTDI device keys seen during the run, with their last port name.
   std::map<std::string, std::string> seen_ftdi_keys_;

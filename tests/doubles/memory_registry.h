@@ -25,6 +25,7 @@ class MemoryRegistry : public RegistryReader {
   void RemoveKey(const std::string& key) { keys_.erase(key); }
   void RemoveValue(const std::string& key, const std::string& name);
 
+  void Refresh() override { ++refreshes; }
   void SetRootKey(RootKey root) override { root_ = root; }
   RootKey GetRootKey() const override { return root_; }
   bool OpenKeyReadOnly(const std::string& path) override;
@@ -37,6 +38,7 @@ class MemoryRegistry : public RegistryReader {
   RootKey root_ = RootKey::kCurrentUser;
   std::string open_;
   std::vector<std::string> opened_paths;
+  int refreshes = 0;
 
  private:
   const RegistryValues* OpenValues() const;

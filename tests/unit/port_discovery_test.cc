@@ -404,5 +404,20 @@ TEST(DiscoveryTest, BluetoothKeysAreReadOnlyWhileNoDeviceIsKnown) {
   EXPECT_EQ(rig.bluetooth_registry.root_, RootKey::kLocalMachine);
 }
 
+TEST(DiscoveryTest, EachTickLooksAtTheSystemOnceForAllTheKeysItOpens) {
+  Rig rig;
+  rig.MapEntry("\\Device\\VCP0", "COM33");
+  rig.AdapterKey("COM33");
+  for (int tick = 1; tick <= 2; ++tick) {
+    rig.form.Timer1Timer();
+    EXPECT_EQ(rig.port_registry.refreshes, tick);
+    EXPECT_EQ(rig.bluetooth_registry.refreshes, tick);
+  }
+  // The choice by hand ends the ticks, and with them the looks.
+  rig.form.ports.ManualPortMode = true;
+  rig.form.Timer1Timer();
+  EXPECT_EQ(rig.port_registry.refreshes, 2);
+}
+
 }  // namespace
 }  // namespace varo

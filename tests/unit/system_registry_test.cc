@@ -208,12 +208,23 @@ TEST_F(SystemRegistryTest, KeysOpenOnlyUnderTheMachinesRoot) {
 TEST_F(SystemRegistryTest, TheAdaptersKeyOutlivesAnUnplugAndFollowsItsNewPort) {
   EXPECT_EQ(PortNameOf(registry_, kAdapter), "COM33");
   sysfs_.Unplug("ttyUSB0");
+  registry_.Refresh();
   EXPECT_EQ(MapEntries(registry_).at(1),
             std::make_pair(std::string("\\Device\\VCP0"), std::string("COM34")));
   EXPECT_EQ(PortNameOf(registry_, kAdapter), "COM33");
   // Plugged back, the kernel gives it another name.
   sysfs_.UsbSerial("ttyUSB5", "devices/pci0000:00/usb1/1-1/1-1:1.0", "00", "ftdi_sio");
+  registry_.Refresh();
   EXPECT_EQ(PortNameOf(registry_, kAdapter), "COM38");
+}
+
+TEST_F(SystemRegistryTest, OpeningsBetweenRefreshesShareOneLookAtTheSystem) {
+  const auto before = MapEntries(registry_);
+  sysfs_.Unplug("ttyUSB0");
+  // Until the next refresh, every key is as the first opening saw it.
+  EXPECT_EQ(MapEntries(registry_), before);
+  registry_.Refresh();
+  EXPECT_EQ(MapEntries(registry_).size(), before.size() - 1);
 }
 
 TEST(SystemRegistryWithoutSysfsTest, AMissingTreeListsNoPorts) {
@@ -286,6 +297,7 @@ TEST_F(AnnouncedPortTest, ASimulatorThatEndsTakesItsPortButNotTheAdaptersKey) {
   const std::string port_name = ComPortName(table_.NumberFor("/dev/null"));
   EXPECT_EQ(PortNameOf(registry_, kAdapter), port_name);
   fs::remove(file);
+  registry_.Refresh();
   EXPECT_TRUE(MapEntries(registry_).empty());
   EXPECT_EQ(PortNameOf(registry_, kAdapter), port_name);
 }
