@@ -30,11 +30,20 @@ void PictureView::SetPicture(const QImage& picture) {
   update();
 }
 
+void PictureView::SetCanvas(const Canvas* canvas) {
+  canvas_ = canvas;
+  // A canvas's pixels are opaque: what lies beneath the view is never painted
+  // first, so a sweep's repaint stays inside the chart.
+  setAttribute(Qt::WA_OpaquePaintEvent, canvas != nullptr);
+}
+
 void PictureView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (canvas_ != nullptr) {
     const QRect area = event->rect();
-    painter.drawImage(area, ImageOf(*canvas_), area);
+    const QImage image = ImageOf(*canvas_);
+    if (!image.rect().contains(area)) painter.fillRect(area, palette().window());
+    painter.drawImage(area, image, area);
   } else if (!picture_.isNull()) {
     painter.drawImage(0, 0, picture_);
   }

@@ -41,7 +41,7 @@ class PictureView : public QWidget {
  public:
   using QWidget::QWidget;
   void SetPicture(const QImage& picture);
-  void SetCanvas(const Canvas* canvas) { canvas_ = canvas; }
+  void SetCanvas(const Canvas* canvas);
   const QImage& Picture() const { return picture_; }
 
  signals:

@@ -312,6 +312,23 @@ TEST_F(MainWindowTest, ManyEventsDrawingOnTheChartRepaintItOnceAFrame) {
   EXPECT_EQ(shown.pixelColor(109, 40), QColor(Qt::blue));
 }
 
+TEST_F(MainWindowTest, TheChartRepaintsWithoutTheWindowBehindIt) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  world_.form.Timer2.SetInterval(0);
+  window_.SyncControls();
+  QCoreApplication::processEvents();
+  PaintCounter chart_paints;
+  PaintCounter window_paints;
+  window_.WidgetFor("Image1")->installEventFilter(&chart_paints);
+  window_.installEventFilter(&window_paints);
+  // The window's own painting fills its whole frame; a sweep must not pay for it.
+  window_.RunEvent([this] { world_.form.ChartCanvas.SetPixel(200, 100, kBlue); });
+  window_.FlushCanvasRepaints();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chart_paints.paints > 0; }, 1000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window_paints.paints, 0);
+}
+
 TEST_F(MainWindowTest, ProgramTextsReachTheWidgets) {
   TForm1& form = world_.form;
   form.Memo1.SetText("@C10\n#");
