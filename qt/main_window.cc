@@ -409,10 +409,12 @@ void MainWindow::SyncForm() {
   if (bounds.CloseRequested() && !closing_) close();
 }
 
-void MainWindow::paintEvent(QPaintEvent* /*event*/) {
+void MainWindow::paintEvent(QPaintEvent* event) {
   RunEvent([this] { form_.FormPaint(); });
   QPainter painter(this);
-  painter.drawImage(0, 0, ImageOf(form_.FormCanvas()));
+  // A control that moves or changes uncovers a little of the window at a time.
+  const QRect area = event->rect();
+  painter.drawImage(area, ImageOf(form_.FormCanvas()), area);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -70,6 +70,10 @@ void TForm1::Button4Click() { Form.RequestClose(); }
 void TForm1::FormPaint() {
   const int w = Form.Width();
   const int h = Form.Height();
+  // Nothing else draws on the form's canvas and its frame depends on the size
+  // alone, so a paint at the size last drawn finds it ready.
+  if (form_frame_drawn_ && form_canvas_.Width() == w && form_canvas_.Height() == h) return;
+  form_frame_drawn_ = true;
   form_canvas_.Resize(w, h, kWindowBackground);
   form_canvas_.SetBrushColor(kWindowBackground);
   form_canvas_.FillRect(Rect{0, 0, w, h});

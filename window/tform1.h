@@ -143,6 +143,7 @@ class TForm1 : public WindowControls, private LinkEvents {
   // The demonstration's values, each kept until its burst changes it.
   RawSample demo_sample_{};
   Canvas form_canvas_;
+  bool form_frame_drawn_ = false;
   // The port search: works in the diagnostic area, asks a found port for its report.
   PortDiscovery discovery_;
 };
