@@ -30,6 +30,9 @@ namespace {
 constexpr int kLabelDescentRoom = 2;
 // The frame of a display whose rate is not known: 60 Hz.
 constexpr int kDefaultFrameMs = 16;
+// The ticks a timer faster than the display's frame runs at one wake, at most:
+// those of a few frames.
+constexpr qint64 kMostTicksPerWake = 16;
 
 QColor ToQColor(Color color) { return QColor(static_cast<QRgb>(color)); }
 
@@ -100,10 +103,14 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
   for (Binding& binding : bindings_) BindEvent(binding);
   ArrangeStackingAndTabs();
 
-  connect(&timer1_, &QTimer::timeout, this,
-          [this] { RunEvent([this] { form_.Timer1Timer(); }, EventSource::kTimer1); });
-  connect(&timer2_, &QTimer::timeout, this,
-          [this] { RunEvent([this] { form_.Timer2Timer(); }, EventSource::kTimer2); });
+  connect(&timer1_.qtimer, &QTimer::timeout, this, [this] {
+    RunEvent([this] { RunTimer(form_.Timer1, timer1_, &TForm1::Timer1Timer); },
+             EventSource::kTimer1);
+  });
+  connect(&timer2_.qtimer, &QTimer::timeout, this, [this] {
+    RunEvent([this] { RunTimer(form_.Timer2, timer2_, &TForm1::Timer2Timer); },
+             EventSource::kTimer2);
+  });
   // However many events draw on the chart, it reaches the screen once a frame.
   canvas_repaint_.setSingleShot(true);
   connect(&canvas_repaint_, &QTimer::timeout, this, [this] { RepaintCanvases(); });
@@ -316,8 +323,8 @@ void MainWindow::SyncControls() {
       }
     }
   }
-  SyncTimer(form_.Timer1, timer1_, timer1_synced_);
-  SyncTimer(form_.Timer2, timer2_, timer2_synced_);
+  SyncTimer(form_.Timer1, timer1_);
+  SyncTimer(form_.Timer2, timer2_);
   SyncForm();
 }
 
@@ -388,14 +395,37 @@ int MainWindow::FrameIntervalMs() const {
   return rate >= 1.0 ? std::max(1, static_cast<int>(1000.0 / rate)) : kDefaultFrameMs;
 }
 
-void MainWindow::SyncTimer(const Timer& timer, QTimer& qtimer, std::uint64_t& synced) {
-  if (timer.Version() == synced) return;
-  synced = timer.Version();
-  if (timer.Running()) {
-    qtimer.start(timer.Interval());
-  } else {
-    qtimer.stop();
+void MainWindow::SyncTimer(const Timer& timer, TimerRun& run) {
+  if (timer.Version() == run.synced) return;
+  run.synced = timer.Version();
+  if (!timer.Running()) {
+    run.qtimer.stop();
+    return;
   }
+  // Nothing a tick draws reaches the screen sooner than the next frame, so
+  // ticks faster than that wake the window once a frame, keeping their pace.
+  const int frame = FrameIntervalMs();
+  run.batched = timer.Interval() < frame;
+  run.since.start();
+  run.owed_ms = 0;
+  run.qtimer.start(run.batched ? frame : timer.Interval());
+}
+
+void MainWindow::RunTimer(const Timer& timer, TimerRun& run, void (TForm1::*tick)()) {
+  TForm1& form = form_;
+  if (!run.batched) {
+    (form.*tick)();
+    return;
+  }
+  const int interval = timer.Interval();
+  run.owed_ms += run.since.restart();
+  // After a long stall (a modal dialog) the ticks go on from now: they run
+  // slower rather than in a burst.
+  const qint64 ticks = std::min<qint64>(run.owed_ms / interval, kMostTicksPerWake);
+  run.owed_ms = ticks == kMostTicksPerWake ? 0 : run.owed_ms - ticks * interval;
+  const std::uint64_t version = timer.Version();
+  // A tick that changes its timer ends the batch: the next sync starts it anew.
+  for (qint64 i = 0; i < ticks && timer.Version() == version; ++i) (form.*tick)();
 }
 
 void MainWindow::SyncForm() {

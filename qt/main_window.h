@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -45,7 +46,9 @@ class MainWindow : public QWidget {
 
   // The widget of a control of the layout table; nullptr for other names.
   QWidget* WidgetFor(const std::string& name) const;
-  QTimer& TimerFor(const Timer& timer) { return timer.Name() == "Timer1" ? timer1_ : timer2_; }
+  QTimer& TimerFor(const Timer& timer) {
+    return timer.Name() == "Timer1" ? timer1_.qtimer : timer2_.qtimer;
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,7 +68,18 @@ class MainWindow : public QWidget {
   void BindEvent(Binding& binding);
   void ArrangeStackingAndTabs();
   void SyncWidget(Binding& binding);
-  void SyncTimer(const Timer& timer, QTimer& qtimer, std::uint64_t& synced);
+  // A program timer and the QTimer that runs it. One faster than the display's
+  // frame wakes the window once a frame and runs the ticks that fell due since.
+  struct TimerRun {
+    QTimer qtimer;
+    std::uint64_t synced = ~std::uint64_t{0};
+    bool batched = false;
+    QElapsedTimer since;  // the last run, for a batched timer
+    qint64 owed_ms = 0;
+  };
+  void SyncTimer(const Timer& timer, TimerRun& run);
+  // Runs tick once, or as many times as a batched timer's ticks fell due.
+  void RunTimer(const Timer& timer, TimerRun& run, void (TForm1::*tick)());
   void SyncForm();
   // Repaints what the canvases changed, at most once a frame of the display.
   void RepaintCanvases();
@@ -78,11 +92,9 @@ class MainWindow : public QWidget {
   LeanComboStyle lean_combo_style_;
   std::vector<Binding> bindings_;
   std::map<std::string, std::size_t> by_name_;
-  QTimer timer1_;
-  QTimer timer2_;
+  TimerRun timer1_;
+  TimerRun timer2_;
   QTimer canvas_repaint_;
-  std::uint64_t timer1_synced_ = ~std::uint64_t{0};
-  std::uint64_t timer2_synced_ = ~std::uint64_t{0};
   std::uint64_t form_synced_ = ~std::uint64_t{0};
   bool closing_ = false;
   // The failure last shown for each repeating source.

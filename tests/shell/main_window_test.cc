@@ -193,11 +193,27 @@ TEST_F(MainWindowTest, AClickRunsItsHandlerAndTheWindowFollows) {
 TEST_F(MainWindowTest, TimersFollowTheirControls) {
   EXPECT_TRUE(window_.TimerFor(world_.form.Timer1).isActive());
   EXPECT_EQ(window_.TimerFor(world_.form.Timer1).interval(), 2000);
+  // Timer2's 5 ms ticks wake the window once a frame of the display (60 Hz here).
   EXPECT_TRUE(window_.TimerFor(world_.form.Timer2).isActive());
-  EXPECT_EQ(window_.TimerFor(world_.form.Timer2).interval(), 5);
+  EXPECT_EQ(window_.TimerFor(world_.form.Timer2).interval(), 16);
   world_.form.Timer2.SetInterval(0);
   window_.SyncControls();
   EXPECT_FALSE(window_.TimerFor(world_.form.Timer2).isActive());
+}
+
+TEST_F(MainWindowTest, ATimerFasterThanTheDisplaysFrameKeepsItsPaceAtFewerWakeUps) {
+  int wakes = 0;
+  QObject::connect(&window_.TimerFor(world_.form.Timer2), &QTimer::timeout, [&] { ++wakes; });
+  // The demonstration moves the sweep one tick per Timer2 tick.
+  const SweepState& sweep = world_.form.chart.Sweep();
+  const std::int32_t first_tick = sweep.SweepTick;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sweep.SweepTick - first_tick >= 60; }, 5000));
+  const int ticks = sweep.SweepTick - first_tick;
+  EXPECT_LE(wakes, ticks / 2) << ticks << " ticks";
+  // No faster than the 5 ms the program asks for.
+  EXPECT_LE(ticks, elapsed.elapsed() / 5 + 1);
 }
 
 TEST_F(MainWindowTest, AFailingHandlerShowsItsMessageAndTheWindowGoesOn) {
