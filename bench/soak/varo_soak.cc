@@ -208,8 +208,9 @@ class TimedApplication : public QApplication {
                         std::to_string(static_cast<int>(type));
       }
     }
-    if (type == QEvent::Paint && receiver == painted_ && first_paint_ns_ == 0) {
-      first_paint_ns_ = RealtimeNs();
+    if (type == QEvent::Paint && receiver == painted_) {
+      if (first_paint_ns_ == 0) first_paint_ns_ = RealtimeNs();
+      if (watching_) ++window_paints_;
     }
     return handled;
   }
@@ -219,6 +220,7 @@ class TimedApplication : public QApplication {
       clock_.start();
       longest_ns_ = 0;
       events_ = 0;
+      window_paints_ = 0;
     }
     watching_ = on;
   }
@@ -227,6 +229,8 @@ class TimedApplication : public QApplication {
   double LongestMs() const { return static_cast<double>(longest_ns_) / 1e6; }
   const std::string& LongestWhat() const { return longest_what_; }
   std::int64_t Events() const { return events_; }
+  // Paintings of the window itself, behind its controls.
+  std::int64_t WindowPaints() const { return window_paints_; }
 
  private:
   int depth_ = 0;
@@ -235,6 +239,7 @@ class TimedApplication : public QApplication {
   std::int64_t longest_ns_ = 0;
   std::string longest_what_;
   std::int64_t events_ = 0;
+  std::int64_t window_paints_ = 0;
   QObject* painted_ = nullptr;
   std::int64_t first_paint_ns_ = 0;
 };
@@ -383,6 +388,7 @@ int Soak(const Options& o, TimedApplication& app) {
   Print("seconds", wall_seconds);
   Print("cpu_percent", 100.0 * cpu_seconds / wall_seconds);
   Print("events_per_second", static_cast<double>(app.Events()) / wall_seconds);
+  Print("window_paints_per_second", static_cast<double>(app.WindowPaints()) / wall_seconds);
   Print("longest_event_ms", app.LongestMs());
   Print("longest_event", app.LongestWhat());
   Print("rss_kb", static_cast<std::int64_t>(ResidentKb()));
