@@ -23,6 +23,20 @@ constexpr char kChooserPrompt[] = "Port:";
 
 std::string ComText(int number) { return "COM" + std::to_string(number); }
 
+// Events closer together than this let the line gather for as long before the
+// next: less than a display frame, so nothing shows later, and pieces of 16 ms
+// (a USB adapter's latency timer) come apart enough to pass straight on.
+constexpr int kGatherMs = 10;
+
+// The notifier the port watches its descriptor with; nullptr where this Qt
+// keeps it elsewhere, and every piece is then an event of its own.
+QSocketNotifier* ReadWatchOf(QSerialPort& serial) {
+  for (QSocketNotifier* notifier : serial.findChildren<QSocketNotifier*>()) {
+    if (notifier->type() == QSocketNotifier::Read) return notifier;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 QtSerialPort::QtSerialPort(PortTable& port_table, PortChooser chooser)
@@ -30,6 +44,12 @@ QtSerialPort::QtSerialPort(PortTable& port_table, PortChooser chooser)
   QObject::connect(&serial_, &QSerialPort::readyRead, &serial_, [this] { OnReadyRead(); });
   QObject::connect(&serial_, &QSerialPort::errorOccurred, &serial_,
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
+  gather_.setSingleShot(true);
+  gather_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&gather_, &QTimer::timeout, &serial_, [this] {
+    since_gathered_.start();
+    if (read_watch_ && serial_.isOpen()) read_watch_->setEnabled(true);
+  });
 }
 
 void QtSerialPort::SetComNumber(int number) {
@@ -106,6 +126,8 @@ std::string QtSerialPort::OpenFailure() const {
 }
 
 void QtSerialPort::CloseNow() {
+  gather_.stop();
+  read_watch_ = nullptr;
   serial_.close();
   serial_.clearError();
   lost_ = false;
@@ -157,6 +179,20 @@ void QtSerialPort::OnReadyRead() {
   } catch (const std::exception& e) {
     ReportLater(e.what());
   }
+  GatherAfterCloseEvents();
+}
+
+void QtSerialPort::GatherAfterCloseEvents() {
+  // An event right at the end of a gathering found bytes waiting: the stream
+  // is still dense.
+  const bool close_behind = (since_event_.isValid() && since_event_.elapsed() < kGatherMs) ||
+                            (since_gathered_.isValid() && since_gathered_.elapsed() < 1);
+  since_event_.start();
+  if (!close_behind || !serial_.isOpen() || lost_) return;
+  if (!read_watch_) read_watch_ = ReadWatchOf(serial_);
+  if (!read_watch_) return;
+  read_watch_->setEnabled(false);
+  gather_.start(kGatherMs);
 }
 
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +49,9 @@ class QtSerialPort : public SerialPort {
   void OpenNow();
   void CloseNow();
   void OnReadyRead();
+  // Pieces that come close behind each other are left to gather on the line
+  // for a while, so the program wakes once for several of them.
+  void GatherAfterCloseEvents();
   void OnError(QSerialPort::SerialPortError error);
   // Reports after the running event has ended, so that an error box never
   // opens inside the port's own notification.
@@ -65,6 +72,11 @@ class QtSerialPort : public SerialPort {
   // The line went away: the port counts as closed from that moment on, and the
   // loss is reported once.
   bool lost_ = false;
+  // The port's own watch for arriving bytes, paused while pieces gather.
+  QPointer<QSocketNotifier> read_watch_;
+  QTimer gather_;
+  QElapsedTimer since_event_;
+  QElapsedTimer since_gathered_;  // the end of the last gathering
 };
 
 }  // namespace varo

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -105,6 +106,29 @@ TEST_F(QtSerialPortTest, AReportInThreeChunksArrivesWhole) {
   }
   EXPECT_EQ(taken, report);
   EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), 198);
+}
+
+TEST_F(QtSerialPortTest, PiecesCloseBehindEachOtherGatherIntoFewerEventsInOrder) {
+  int events = 0;
+  std::string taken;
+  port_.SetOnTriggerAvail([&](int count) {
+    ++events;
+    std::string bytes(static_cast<size_t>(count), '\0');
+    port_.GetBlock(reinterpret_cast<std::uint8_t*>(bytes.data()), count);
+    taken += bytes;
+  });
+  port_.SetOpen(true);
+  // A frame a millisecond, as a line whose adapter passes on every byte.
+  std::string sent;
+  for (int i = 0; i < 60; ++i) {
+    const std::string frame = "G" + std::to_string(100000 + i) + "\r";
+    pty_.Write(frame);
+    sent += frame;
+    QTest::qWait(1);
+  }
+  ASSERT_TRUE(WaitFor([&] { return taken.size() == sent.size(); })) << taken.size();
+  EXPECT_EQ(taken, sent);
+  EXPECT_LE(events, 30);
 }
 
 TEST_F(QtSerialPortTest, BytesNotTakenStayQueuedAndAreCountedAgain) {
