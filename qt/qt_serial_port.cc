@@ -27,6 +27,9 @@ std::string ComText(int number) { return "COM" + std::to_string(number); }
 // next: less than a display frame, so nothing shows later, and pieces of 16 ms
 // (a USB adapter's latency timer) come apart enough to pass straight on.
 constexpr int kGatherMs = 10;
+// Only pieces smaller than this gather: a few times what the instrument's line
+// carries in kGatherMs, and far less than a terminal buffers.
+constexpr int kGatherBelowBytes = 256;
 
 // The notifier the port watches its descriptor with; nullptr where this Qt
 // keeps it elsewhere, and every piece is then an event of its own.
@@ -174,15 +177,19 @@ std::uint8_t QtSerialPort::PeekChar() {
 void QtSerialPort::OnReadyRead() {
   // Exceptions must not travel into the event loop: the handler's failure is
   // reported like any other.
+  const int arrived = InBuffUsed();
   try {
-    RaiseTriggerAvail(InBuffUsed());
+    RaiseTriggerAvail(arrived);
   } catch (const std::exception& e) {
     ReportLater(e.what());
   }
-  GatherAfterCloseEvents();
+  GatherAfterCloseEvents(arrived);
 }
 
-void QtSerialPort::GatherAfterCloseEvents() {
+void QtSerialPort::GatherAfterCloseEvents(int arrived) {
+  // A fast line brings big pieces of its own, and a pause would only let the
+  // terminal's buffer fill.
+  if (arrived > kGatherBelowBytes) return;
   // An event right at the end of a gathering found bytes waiting: the stream
   // is still dense.
   const bool close_behind = (since_event_.isValid() && since_event_.elapsed() < kGatherMs) ||

@@ -51,7 +51,7 @@ class QtSerialPort : public SerialPort {
   void OnReadyRead();
   // Pieces that come close behind each other are left to gather on the line
   // for a while, so the program wakes once for several of them.
-  void GatherAfterCloseEvents();
+  void GatherAfterCloseEvents(int arrived);
   void OnError(QSerialPort::SerialPortError error);
   // Reports after the running event has ended, so that an error box never
   // opens inside the port's own notification.
