@@ -376,6 +376,7 @@ int Soak(const Options& o, TimedApplication& app) {
   }
 
   RunFor(o.warmup * 1000);
+  const std::int64_t recorded_before = live && o.record ? workspace.RecordedLines() : 0;
   const double cpu_before = CpuSeconds();
   QElapsedTimer wall;
   wall.start();
@@ -384,6 +385,8 @@ int Soak(const Options& o, TimedApplication& app) {
   app.Watch(false);
   const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
   const double cpu_seconds = CpuSeconds() - cpu_before;
+  const std::int64_t recorded_in_window =
+      live && o.record ? workspace.RecordedLines() - recorded_before : 0;
 
   Print("seconds", wall_seconds);
   Print("cpu_percent", 100.0 * cpu_seconds / wall_seconds);
@@ -410,6 +413,10 @@ int Soak(const Options& o, TimedApplication& app) {
       Print("frames_lost", sent - recorded);
     }
     Print("frames_per_second", static_cast<double>(sent) / live_seconds);
+    if (o.record) {
+      Print("frames_recorded_per_second_measured",
+            static_cast<double>(recorded_in_window) / wall_seconds);
+    }
   }
   for (const std::string& error : errors) {
     // The simulator's going away at the end of a live run is expected.
