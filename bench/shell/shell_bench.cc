@@ -1,0 +1,87 @@
+// What the shell adds to one event: running the handler inside the error
+// policy, the sync of every changed control into its widget, and the chart's
+// repaint, under the offscreen platform.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStyleFactory>
+#include <QWidget>
+#include <string>
+
+#include "qt/error_boxes.h"
+#include "qt/main_window.h"
+#include "tests/doubles/form_fixture.h"
+
+namespace varo {
+namespace {
+
+struct Shell {
+  Shell() {
+    window.Start();
+    // The benchmark drives the handlers itself.
+    window.TimerFor(world.form.Timer1).stop();
+    window.TimerFor(world.form.Timer2).stop();
+    // Shown and exposed, so a repaint paints.
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  }
+  testing::FormWorld world;
+  ErrorBoxes errors{[](const QString&) {}};
+  MainWindow window{world.form, world.port, errors};
+};
+
+// One serial event of live frames at the line rate: 1 frame (2 ms pieces) or
+// 8 (16 ms pieces), through the port's gate, the handler and the sync.
+void BM_ShellLiveEvent(benchmark::State& state) {
+  Shell shell;
+  TForm1& form = shell.world.form;
+  form.ports.SelectedPort = 33;
+  shell.world.port.SetComNumber(33);
+  shell.window.RunEvent([&form] { form.Button1Click(); });
+  const std::string frames = testing::Frames(static_cast<int>(state.range(0)));
+  for (auto _ : state) shell.world.port.Arrive(frames);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ShellLiveEvent)->Arg(1)->Arg(8);
+
+// One tick of the demonstration as Timer2 runs it, with its sync.
+void BM_ShellDemoTick(benchmark::State& state) {
+  Shell shell;
+  TForm1& form = shell.world.form;
+  for (auto _ : state) shell.window.RunEvent([&form] { form.Timer2Timer(); });
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ShellDemoTick);
+
+// The chart's repaint for a display frame of line-rate frames: the columns
+// drawn since the last frame reach the widget and are painted.
+void BM_ShellChartRepaint(benchmark::State& state) {
+  Shell shell;
+  TForm1& form = shell.world.form;
+  QWidget* chart = shell.window.WidgetFor("Image1");
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 8; ++i) form.Timer2Timer();
+    shell.window.SyncControls();
+    state.ResumeTiming();
+    shell.window.FlushCanvasRepaints();
+    chart->repaint();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ShellChartRepaint);
+
+}  // namespace
+}  // namespace varo
+
+int main(int argc, char** argv) {
+  if (::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
