@@ -33,28 +33,41 @@ StepRange Inside(std::int64_t start, int step, int size) {
   return step > 0 ? StepRange{-start, size - start} : StepRange{start - size + 1, start + 1};
 }
 
+// Whole cache lines a row, and an odd number of them: rows a power-of-two multiple of
+// lines apart would put a column's pixels into a few cache sets, and a full-height
+// stroke would evict itself (640 pixels are 40 lines; 656 are 41).
+constexpr int kLinePixels = 16;
+
+int PitchFor(int width) {
+  const int lines = (width + kLinePixels - 1) / kLinePixels;
+  return (lines % 2 == 0 ? lines + 1 : lines) * kLinePixels;
+}
+
 }  // namespace
 
 Canvas::Canvas(int width, int height, Color fill)
     : width_(std::max(0, width)),
       height_(std::max(0, height)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), kOpaque | fill) {}
+      pitch_(PitchFor(width_)),
+      pixels_(static_cast<size_t>(pitch_) * static_cast<size_t>(height_), kOpaque | fill) {}
 
 void Canvas::Resize(int width, int height, Color fill) {
   width = std::max(0, width);
   height = std::max(0, height);
   if (width == width_ && height == height_) return;
-  std::vector<std::uint32_t> next(static_cast<size_t>(width) * static_cast<size_t>(height),
+  const int pitch = PitchFor(width);
+  std::vector<std::uint32_t> next(static_cast<size_t>(pitch) * static_cast<size_t>(height),
                                   kOpaque | fill);
   const int w = std::min(width, width_);
   const int h = std::min(height, height_);
   for (int y = 0; y < h; ++y) {
-    std::copy_n(pixels_.begin() + static_cast<long>(y) * width_, w,
-                next.begin() + static_cast<long>(y) * width);
+    std::copy_n(pixels_.begin() + static_cast<long>(y) * pitch_, w,
+                next.begin() + static_cast<long>(y) * pitch);
   }
   pixels_.swap(next);
   width_ = width;
   height_ = height;
+  pitch_ = pitch;
   dirty_ = Rect{0, 0, width_, height_};
 }
 
@@ -96,7 +109,7 @@ void Canvas::FillRect(const Rect& r) {
   const int bottom = std::min(r.bottom, height_);
   if (right <= left || bottom <= top) return;
   for (int y = top; y < bottom; ++y) {
-    std::fill_n(pixels_.begin() + static_cast<long>(y) * width_ + left, right - left,
+    std::fill_n(pixels_.begin() + static_cast<long>(y) * pitch_ + left, right - left,
                 kOpaque | brush_);
   }
   MarkDirty(left, top, right, bottom);
@@ -104,7 +117,7 @@ void Canvas::FillRect(const Rect& r) {
 
 void Canvas::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
+  pixels_[static_cast<size_t>(y) * static_cast<size_t>(pitch_) + static_cast<size_t>(x)] =
       kOpaque | c;
   MarkDirty(x, y, x + 1, y + 1);
 }
@@ -126,7 +139,7 @@ void Canvas::PaintStrokes(std::initializer_list<Stroke> strokes, int top, int bo
 
 Color Canvas::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] &
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(pitch_) + static_cast<size_t>(x)] &
          0x00FFFFFFu;
 }
 
@@ -150,7 +163,7 @@ void Canvas::PaintBand(const Band& band, int top, int bottom) {
   const int first = std::max(top, 0);
   const int last = std::min(bottom, height_);
   if (first >= last) return;
-  // Held in locals, as the stores could otherwise alias the band and width_. A band of
+  // Held in locals, as the stores could otherwise alias the band and pitch_. A band of
   // fewer than four repeats its last column, which keeps the last column's colour last.
   const int end = band.count - 1;
   const int c0 = band.columns[0];
@@ -161,7 +174,7 @@ void Canvas::PaintBand(const Band& band, int top, int bottom) {
   const std::uint32_t v1 = band.values[std::min(1, end)];
   const std::uint32_t v2 = band.values[std::min(2, end)];
   const std::uint32_t v3 = band.values[end];
-  const std::ptrdiff_t pitch = width_;
+  const std::ptrdiff_t pitch = pitch_;
   std::uint32_t* const pixels = pixels_.data();
   const auto paint_row = [=](int y) {
     std::uint32_t* const row = pixels + y * pitch;
@@ -188,7 +201,7 @@ void Canvas::PaintRow(int y, std::int64_t left, std::int64_t right, Color c) {
   const int first = static_cast<int>(std::max<std::int64_t>(left, 0));
   const int last = static_cast<int>(std::min<std::int64_t>(right, width_));
   if (first >= last) return;
-  std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + first, last - first,
+  std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * pitch_ + first, last - first,
               kOpaque | c);
   MarkDirty(first, y, last, y + 1);
 }
@@ -227,12 +240,12 @@ void Canvas::PaintSlantedLine(int x0, int y0, int x1, int y1) {
   // Both lie inside the canvas now.
   const int x = static_cast<int>(x_major ? along_at : across_at);
   const int y = static_cast<int>(x_major ? across_at : along_at);
-  const std::ptrdiff_t major_delta = x_major ? major_step : major_step * std::ptrdiff_t{width_};
-  const std::ptrdiff_t minor_delta = x_major ? minor_step * std::ptrdiff_t{width_} : minor_step;
+  const std::ptrdiff_t major_delta = x_major ? major_step : major_step * std::ptrdiff_t{pitch_};
+  const std::ptrdiff_t minor_delta = x_major ? minor_step * std::ptrdiff_t{pitch_} : minor_step;
 
   std::uint32_t* const pixels = pixels_.data();
   const std::uint32_t value = kOpaque | pen_;
-  std::ptrdiff_t at = std::ptrdiff_t{y} * width_ + x;
+  std::ptrdiff_t at = std::ptrdiff_t{y} * pitch_ + x;
   std::int64_t remainder = k.remainder;
   for (std::int64_t t = first;;) {
     pixels[at] = value;
@@ -245,8 +258,8 @@ void Canvas::PaintSlantedLine(int x0, int y0, int x1, int y1) {
     }
   }
   // The walk is monotone, so its first and last pixels span everything it painted.
-  const int end_x = static_cast<int>(at % width_);
-  const int end_y = static_cast<int>(at / width_);
+  const int end_x = static_cast<int>(at % pitch_);
+  const int end_y = static_cast<int>(at / pitch_);
   MarkDirty(std::min(x, end_x), std::min(y, end_y), std::max(x, end_x) + 1, std::max(y, end_y) + 1);
 }
 

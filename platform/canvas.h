@@ -51,8 +51,10 @@ class Canvas {
 
   Color Pixel(int x, int y) const;  // 0x00RRGGBB; outside the canvas: 0
 
-  // Pixels as 0xFFRRGGBB, row after row, Width() per row.
+  // Pixels as 0xFFRRGGBB, row after row, each row Pitch() pixels after the one before;
+  // the pixels past Width() are never drawn.
   const std::uint32_t* Bits() const { return pixels_.data(); }
+  int Pitch() const { return pitch_; }
 
   // The area changed since the last TakeDirty(), clipped to the canvas.
   Rect Dirty() const { return dirty_; }
@@ -77,6 +79,7 @@ class Canvas {
 
   int width_;
   int height_;
+  int pitch_;
   std::vector<std::uint32_t> pixels_;
   Color pen_ = kBlack;
   Color brush_ = kWhite;

@@ -56,7 +56,7 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
 
 QImage ImageOf(const Canvas& canvas) {
   return QImage(reinterpret_cast<const uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(),
-                canvas.Width() * 4, QImage::Format_RGB32);
+                canvas.Pitch() * 4, QImage::Format_RGB32);
 }
 
 LeanComboStyle::LeanComboStyle() : QProxyStyle(QApplication::style()->name()) {}

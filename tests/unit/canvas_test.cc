@@ -309,5 +309,26 @@ TEST(CanvasTest, ResizeKeepsThePixelsThatStillFit) {
   EXPECT_EQ(canvas.Pixel(4, 3), kGray);
 }
 
+// What the window shows is Bits() read row by row, Pitch() apart, whatever the
+// size: a pixel drawn by any pen operation is where its row and column say.
+TEST(CanvasTest, BitsHoldEachRowAPitchAfterTheOneBefore) {
+  for (const int width : {1, 16, 17, 640, 807}) {
+    SCOPED_TRACE(width);
+    Canvas canvas(width, 7, kWhite);
+    ASSERT_GE(canvas.Pitch(), width);
+    canvas.SetPenColor(kRed);
+    canvas.MoveTo(width - 1, 0);
+    canvas.LineTo(width - 1, 7);
+    canvas.SetPixel(0, 5, kBlue);
+    canvas.Resize(width, 9, kGray);
+    const auto at = [&](int x, int y) {
+      return canvas.Bits()[static_cast<std::size_t>(y) * canvas.Pitch() + x] & 0xFFFFFFu;
+    };
+    EXPECT_EQ(at(width - 1, 6), kRed);
+    EXPECT_EQ(at(0, 5), kBlue);
+    EXPECT_EQ(at(0, 8), kGray);
+  }
+}
+
 }  // namespace
 }  // namespace varo

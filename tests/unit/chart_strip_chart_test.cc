@@ -53,7 +53,7 @@ class StripChartTest : public ::testing::Test {
   }
 
   std::vector<std::uint32_t> Pixels() const {
-    return std::vector<std::uint32_t>(canvas.Bits(), canvas.Bits() + kChartWidth * kChartHeight);
+    return std::vector<std::uint32_t>(canvas.Bits(), canvas.Bits() + canvas.Pitch() * kChartHeight);
   }
 
   void StartLive(int time_scale) {
