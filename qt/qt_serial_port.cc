@@ -23,11 +23,12 @@ constexpr char kChooserPrompt[] = "Port:";
 
 std::string ComText(int number) { return "COM" + std::to_string(number); }
 
-// Events closer together than this let the line gather for as long before the
-// next: less than a display frame, so nothing shows later, and pieces of 16 ms
-// (a USB adapter's latency timer) come apart enough to pass straight on.
-constexpr int kGatherMs = 10;
-// Only pieces smaller than this gather: a few times what the instrument's line
+// Events closer together than kCloseBehindMs let the line gather for kGatherMs
+// before the next: less than a display frame, so nothing shows later. Pieces of
+// 16 ms (a USB adapter's latency timer) come far enough apart to pass straight on.
+constexpr int kCloseBehindMs = 10;
+constexpr int kGatherMs = 15;
+// Only pieces smaller than this gather: several times what the instrument's line
 // carries in kGatherMs, and far less than a terminal buffers.
 constexpr int kGatherBelowBytes = 256;
 
@@ -192,7 +193,7 @@ void QtSerialPort::GatherAfterCloseEvents(int arrived) {
   if (arrived > kGatherBelowBytes) return;
   // An event right at the end of a gathering found bytes waiting: the stream
   // is still dense.
-  const bool close_behind = (since_event_.isValid() && since_event_.elapsed() < kGatherMs) ||
+  const bool close_behind = (since_event_.isValid() && since_event_.elapsed() < kCloseBehindMs) ||
                             (since_gathered_.isValid() && since_gathered_.elapsed() < 1);
   since_event_.start();
   if (!close_behind || !serial_.isOpen() || lost_) return;
