@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -181,9 +182,24 @@ std::int64_t CountLines(const std::string& path) {
   return lines;
 }
 
+// What the application saw of its events. A base of its own, so that it exists
+// before QApplication's constructor delivers the first event.
+struct EventTally {
+  int depth_ = 0;
+  bool watching_ = false;
+  QElapsedTimer clock_;
+  std::int64_t longest_ns_ = 0;
+  std::string longest_what_;
+  std::int64_t events_ = 0;
+  std::map<std::string, std::int64_t> kinds_;
+  std::int64_t window_paints_ = 0;
+  QObject* painted_ = nullptr;
+  std::int64_t first_paint_ns_ = 0;
+};
+
 // Times every event the loop delivers: the longest one kept the loop from the
 // next. Only events at the outermost level count, nested ones are inside them.
-class TimedApplication : public QApplication {
+class TimedApplication : private EventTally, public QApplication {
  public:
   using QApplication::QApplication;
 
@@ -191,6 +207,8 @@ class TimedApplication : public QApplication {
     const bool outer = depth_++ == 0;
     const std::int64_t start = outer && watching_ ? clock_.nsecsElapsed() : 0;
     const QEvent::Type type = event->type();
+    // Static text, still there if the event deletes its receiver.
+    const char* receiver_class = receiver->metaObject()->className();
     bool handled = false;
     try {
       handled = QApplication::notify(receiver, event);
@@ -201,11 +219,13 @@ class TimedApplication : public QApplication {
     --depth_;
     if (outer && watching_) {
       ++events_;
+      const std::string kind =
+          std::string(receiver_class) + " event " + std::to_string(static_cast<int>(type));
+      ++kinds_[kind];
       const std::int64_t took = clock_.nsecsElapsed() - start;
       if (took > longest_ns_) {
         longest_ns_ = took;
-        longest_what_ = std::string(receiver->metaObject()->className()) + " event " +
-                        std::to_string(static_cast<int>(type));
+        longest_what_ = kind;
       }
     }
     if (type == QEvent::Paint && receiver == painted_) {
@@ -221,6 +241,7 @@ class TimedApplication : public QApplication {
       longest_ns_ = 0;
       events_ = 0;
       window_paints_ = 0;
+      kinds_.clear();
     }
     watching_ = on;
   }
@@ -229,19 +250,10 @@ class TimedApplication : public QApplication {
   double LongestMs() const { return static_cast<double>(longest_ns_) / 1e6; }
   const std::string& LongestWhat() const { return longest_what_; }
   std::int64_t Events() const { return events_; }
+  // How many of each kind of event: the receiver's class and the event's type.
+  const std::map<std::string, std::int64_t>& Kinds() const { return kinds_; }
   // Paintings of the window itself, behind its controls.
   std::int64_t WindowPaints() const { return window_paints_; }
-
- private:
-  int depth_ = 0;
-  bool watching_ = false;
-  QElapsedTimer clock_;
-  std::int64_t longest_ns_ = 0;
-  std::string longest_what_;
-  std::int64_t events_ = 0;
-  std::int64_t window_paints_ = 0;
-  QObject* painted_ = nullptr;
-  std::int64_t first_paint_ns_ = 0;
 };
 
 // Runs the event loop for ms, waking only when the program has something to do.
@@ -391,6 +403,12 @@ int Soak(const Options& o, TimedApplication& app) {
   Print("seconds", wall_seconds);
   Print("cpu_percent", 100.0 * cpu_seconds / wall_seconds);
   Print("events_per_second", static_cast<double>(app.Events()) / wall_seconds);
+  for (const auto& [kind, count] : app.Kinds()) {
+    // The kinds that make up the rate, not the odd one.
+    if (count * 10 < static_cast<std::int64_t>(wall_seconds)) continue;
+    Print("events_per_second_of",
+          kind + " " + std::to_string(static_cast<double>(count) / wall_seconds));
+  }
   Print("window_paints_per_second", static_cast<double>(app.WindowPaints()) / wall_seconds);
   Print("longest_event_ms", app.LongestMs());
   Print("longest_event", app.LongestWhat());
