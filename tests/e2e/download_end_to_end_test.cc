@@ -37,22 +37,31 @@ struct StoredRecord {
   int x, y, z, fourth;
 };
 
+// A minute of the last hour of 2026, as the simulator counts time (UTC).
+std::time_t LastHourOf2026(int minute) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 31;
+  t.tm_hour = 23;
+  t.tm_min = minute;
+  return ::timegm(&t);
+}
+
+std::tm Calendar(std::time_t at) {
+  std::tm t{};
+  ::gmtime_r(&at, &t);
+  return t;
+}
+
 // Records three seconds apart from the last minutes of 2026 into 2027. Each
 // value keeps to a band of rows of its own (X 60..127, the fourth value 25..45,
 // Y -20..20, Z -60..-128), so that no trace crosses another on the chart.
 std::vector<StoredRecord> MakeRecords() {
   std::vector<StoredRecord> records;
-  std::tm start{};
-  start.tm_year = 2026 - 1900;
-  start.tm_mon = 11;
-  start.tm_mday = 31;
-  start.tm_hour = 23;
-  start.tm_min = 50;
-  const std::time_t first = ::timegm(&start);
+  const std::time_t first = LastHourOf2026(50);
   for (int i = 0; i < kRecordCount; ++i) {
-    const std::time_t at = first + static_cast<std::time_t>(i) * 3;
-    std::tm t{};
-    ::gmtime_r(&at, &t);
+    const std::tm t = Calendar(first + static_cast<std::time_t>(i) * 3);
     records.push_back(StoredRecord{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
                                    t.tm_sec, i % 16, i * 37 % 100, 60 + i * 13 % 68,
                                    -20 + i * 7 % 41, -60 - i * 11 % 69, 25 + i * 5 % 21});
@@ -214,16 +223,9 @@ TEST_F(DownloadEndToEndTest, ADownloadAcrossTheNewYearDatesEachRecordInItsYear) 
   EXPECT_TRUE(ended);
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kRecords) + 1);
   EXPECT_EQ(lines[0], kScaleLine);
-  std::tm expected{};
-  expected.tm_year = 2026 - 1900;
-  expected.tm_mon = 11;
-  expected.tm_mday = 31;
-  expected.tm_hour = 23;
-  expected.tm_min = 10;
-  std::time_t at = ::timegm(&expected);
+  std::time_t at = LastHourOf2026(10);
   for (int i = 1; i <= kRecords; ++i, at += 60) {
-    std::tm t{};
-    ::gmtime_r(&at, &t);
+    const std::tm t = Calendar(at);
     char stamp[96];
     std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.000,", t.tm_year + 1900,
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
