@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -242,6 +243,34 @@ TEST_F(DownloadEndToEndTest, ADownloadAcrossTheNewYearDatesEachRecordInItsYear) 
   // the same: each download starts from the report's year.
   Download();
   EXPECT_EQ(ReadFile(Save("second.csv")), first);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(DownloadEndToEndTest, ADownloadStartedFromLiveModeGetsEveryRecord) {
+  // At 1 ms the instrument's output queue is full of frames when "D" comes;
+  // they reach the program ahead of the download.
+  const std::string log = FilesDir() + "/frames.log";
+  StartSim({"--records-file", RecordsFile(), "--sampling", "C", "--log-frames", log});
+  StartProgram();
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(WaitForPortClosed());
+  Dialogs().AnswerFile(FilesDir() + "/run.csv");
+  Click("Button1");
+  ASSERT_EQ(Form().link.LinkState(), LiveStream);
+  ASSERT_TRUE(WaitUntil([&] { return ReadLoggedFrames(log).size() >= 200; }));
+
+  Click("Label6");
+  // Live mode has ended with the download's start, and its recording with it.
+  EXPECT_TRUE(Shown("Button1"));
+  EXPECT_FALSE(Shown("Button2"));
+  EXPECT_FALSE(Shown("TrackBar1"));
+  for (const auto& entry : std::filesystem::directory_iterator(FilesDir())) {
+    if (entry.path().extension() == ".csv") {
+      EXPECT_FALSE(OpenInThisProcess(entry.path()));
+    }
+  }
+  ASSERT_TRUE(WaitUntil([this] { return Shown("Button5"); }, kDownloadWait));
+  EXPECT_EQ(ReadFile(Save("log.csv")), SavedLog(ExpectedLines()));
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
