@@ -247,8 +247,9 @@ TEST_F(DownloadEndToEndTest, ADownloadAcrossTheNewYearDatesEachRecordInItsYear) 
 }
 
 TEST_F(DownloadEndToEndTest, ADownloadStartedFromLiveModeGetsEveryRecord) {
-  // At 1 ms the instrument's output queue is full of frames when "D" comes;
-  // they reach the program ahead of the download.
+  // At 1 ms the line cannot carry every frame, so the instrument's output queue
+  // is full of frames when "D" comes; they reach the program ahead of the
+  // download.
   const std::string log = FilesDir() + "/frames.log";
   StartSim({"--records-file", RecordsFile(), "--sampling", "C", "--log-frames", log});
   StartProgram();
