@@ -30,9 +30,10 @@ SystemPlaces DefaultSystemPlaces();
 // made once and torn down together.
 class Application {
  public:
-  // A test may answer the program's dialogs itself.
+  // A test may answer the program's dialogs itself, and give the files the
+  // program writes a disk of its own.
   explicit Application(const SystemPlaces& places, ErrorBoxes::Presenter present_error = nullptr,
-                       Dialogs* answering_dialogs = nullptr);
+                       Dialogs* answering_dialogs = nullptr, OutputFiles* test_files = nullptr);
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
