@@ -50,6 +50,9 @@ void Link::SendNumberSetting(const NumberSetting& setting, const std::string& te
 }
 
 void Link::StartDownload() {
+  // What a stalled download left waiting (half a record) would be read as the
+  // new one's header and shift every record after it.
+  TakeIntoBuffer(port_, rx_, port_.InBuffUsed());
   ClearRxBuffer(rx_);
   link_state_ = DownloadHeader;
   port_.SetOpen(true);
