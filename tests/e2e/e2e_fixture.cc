@@ -78,7 +78,7 @@ void EndToEndTest::StartProgram(bool discovery_timer_runs) {
         errors_.push_back(message.toStdString());
         if (box_hold_) box_hold_();
       },
-      &dialogs_, files_);
+      &dialogs_, files_, port_registry_);
   app_->Start();
   if (!discovery_timer_runs) Window().TimerFor(Form().Timer1).stop();
 }
