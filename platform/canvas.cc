@@ -195,8 +195,10 @@ void Canvas::PaintSlantedLine(int x0, int y0, int x1, int y1) {
   // The walk is monotone, so its first and last pixels span everything it painted.
   const int end_x = static_cast<int>(at % width_);
   const int end_y = static_cast<int>(at / width_);
-  MarkDirty(std::min<int>(x, end_x), std::min<int>(y, end_y), std::max<int>(x, end_x) + 1,
-            std::max<int>(y, end_y) + 1);
+  const int start_x = static_cast<int>(x);
+  const int start_y = static_cast<int>(y);
+  MarkDirty(std::min(start_x, end_x), std::min(start_y, end_y), std::max(start_x, end_x) + 1,
+            std::max(start_y, end_y) + 1);
 }
 
 void Canvas::MarkDirty(int left, int top, int right, int bottom) {

@@ -200,9 +200,8 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
        }},
       {"events of 21, 41 and 61 bytes in the middle of a download do not end it",
        0,
-       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"),
-        Arrive(Records(1) + "0"), Arrive(Records(2).substr(1) + "0"),
-        Arrive(Records(3).substr(1) + "0"),
+       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"), Arrive(Records(1) + "0"),
+        Arrive(Records(2).substr(1) + "0"), Arrive(Records(3).substr(1) + "0"),
         Act([](FormFixture& f) {
           EXPECT_EQ(f.form.link.LinkState(), DownloadRecords);
           EXPECT_EQ(f.port.InBuffUsed(), 1);
