@@ -7,14 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/form_world.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/platform_error.h"
 #include "tests/doubles/fake_serial_port.h"
-#include "tests/doubles/fixed_clock.h"
-#include "tests/doubles/memory_registry.h"
-#include "tests/doubles/scripted_dialogs.h"
-#include "tests/doubles/test_files.h"
-#include "window/tform1.h"
 
 namespace varo::fuzzing {
 namespace {
@@ -72,15 +68,7 @@ class ModelPort : public testing::FakeSerialPort {
   std::size_t taken_ = 0;
 };
 
-struct World {
-  ModelPort port;
-  testing::MemoryRegistry port_registry;
-  testing::MemoryRegistry bluetooth_registry;
-  testing::ScriptedDialogs dialogs;
-  testing::FixedClock clock;
-  testing::DiskThatFills files;
-  TForm1 form{FormServices{port, port_registry, bluetooth_registry, dialogs, clock, files}};
-};
+using World = FormWorld<ModelPort>;
 
 // Bytes the instrument sends, and bytes it never would.
 std::string Arrival(FuzzInput& in) {

@@ -8,30 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/form_world.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/platform_error.h"
 #include "platform/registry_keys.h"
 #include "platform/registry_values.h"
 #include "ports/port_discovery.h"
-#include "tests/doubles/fake_serial_port.h"
-#include "tests/doubles/fixed_clock.h"
-#include "tests/doubles/memory_registry.h"
-#include "tests/doubles/scripted_dialogs.h"
-#include "tests/doubles/test_files.h"
-#include "window/tform1.h"
 
 namespace varo::fuzzing {
 namespace {
 
-struct World {
-  testing::FakeSerialPort port;
-  testing::MemoryRegistry port_registry;
-  testing::MemoryRegistry bluetooth_registry;
-  testing::ScriptedDialogs dialogs;
-  testing::FixedClock clock;
-  testing::DiskThatFills files;
-  TForm1 form{FormServices{port, port_registry, bluetooth_registry, dialogs, clock, files}};
-};
+using World = FormWorld<>;
 
 std::string Key(FuzzInput& in) {
   switch (in.Below(4)) {

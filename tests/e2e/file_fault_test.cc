@@ -14,45 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "measure/live_frame.h"
-#include "recording/record_line.h"
 #include "tests/doubles/test_files.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/fault_records.h"
 
 namespace varo::testing {
 namespace {
 
 using FileFaultTest = EndToEndTest;
-
-// The lines of a text, each without its LF or CR LF.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::size_t LineCount(const std::string& path) {
-  const std::string text = std::filesystem::exists(path) ? ReadFile(path) : std::string();
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// The values a recorded line holds for a logged frame (1 G = 50, gain 1),
-// from the line's first comma on.
-std::string RecordedValues(const std::string& frame) {
-  const auto* d = reinterpret_cast<const std::uint8_t*>(frame.data()) + 1;
-  const ScaledSample sample{static_cast<std::int8_t>(DecodeHexPair(d[0], d[1])),
-                            static_cast<std::int8_t>(DecodeHexPair(d[2], d[3])),
-                            static_cast<std::int8_t>(DecodeHexPair(d[4], d[5]))};
-  std::string line;
-  AppendRecordLine(line, "", 0, sample, 50);
-  line.resize(line.size() - 2);
-  return line.substr(line.find(','));
-}
 
 TEST_F(FileFaultTest, ADiskFillingWhileRecordingKeepsEveryWholeLineAndSaysSoOnce) {
   const std::string folder = TempRoot() + "/records";
@@ -71,11 +40,11 @@ TEST_F(FileFaultTest, ADiskFillingWhileRecordingKeepsEveryWholeLineAndSaysSoOnce
   std::size_t frames_after_box = 0;
   int waiting_after_box = 0;
   WhileErrorBoxOpen([&] {
-    frames_at_box = LineCount(frame_log);
+    frames_at_box = LinesIn(frame_log);
     QEventLoop box;
     QTimer::singleShot(1000, &box, &QEventLoop::quit);
     box.exec();
-    frames_after_box = LineCount(frame_log);
+    frames_after_box = LinesIn(frame_log);
     waiting_after_box = Port().InBuffUsed();
   });
   Dialogs().AnswerFile(folder + "/REAL.csv");
@@ -89,7 +58,7 @@ TEST_F(FileFaultTest, ADiskFillingWhileRecordingKeepsEveryWholeLineAndSaysSoOnce
   EXPECT_GT(waiting_after_box, 50 * 8);
   // Many more frames after the box was dismissed: the full disk is not told
   // again for this file.
-  ASSERT_TRUE(WaitUntil([&] { return LineCount(frame_log) > frames_after_box + 200; }));
+  ASSERT_TRUE(WaitUntil([&] { return LinesIn(frame_log) > frames_after_box + 200; }));
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find("No space left on device"), std::string::npos) << Errors()[0];
   EXPECT_NE(Errors()[0].find("Recording goes on"), std::string::npos) << Errors()[0];
@@ -113,7 +82,7 @@ TEST_F(FileFaultTest, ADiskFillingWhileRecordingKeepsEveryWholeLineAndSaysSoOnce
   const std::vector<std::string> frames = LinesOf(ReadFile(frame_log));
   ASSERT_GE(frames.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_EQ(lines[i].substr(lines[i].find(',')), RecordedValues(frames[i])) << i;
+    ASSERT_EQ(ValuesOf(lines[i]), RecordedValues(frames[i])) << i;
   }
 }
 

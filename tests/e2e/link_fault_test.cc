@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "link/code_tables.h"
-#include "measure/live_frame.h"
-#include "recording/record_line.h"
 #include "tests/doubles/test_files.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/fault_records.h"
 
 namespace varo::testing {
 namespace {
@@ -24,17 +23,6 @@ namespace {
 using LinkFaultTest = EndToEndTest;
 
 constexpr char kWentAway[] = ") went away: its adapter was unplugged or its connection dropped.";
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The frames the simulator logged, whole ones only (a cut frame is logged as
 // the bytes it kept).
@@ -46,26 +34,7 @@ std::vector<std::string> WholeFramesLogged(const std::string& log) {
   return frames;
 }
 
-std::size_t LinesIn(const std::string& path) {
-  return std::filesystem::exists(path) ? LinesOf(ReadFile(path)).size() : 0;
-}
-
-// The values a recorded line holds for a frame, at 1 G = 50 and gain 1: the
-// line from its first comma on.
-std::string RecordedValues(const std::string& frame) {
-  const auto* d = reinterpret_cast<const std::uint8_t*>(frame.data()) + 1;
-  const ScaledSample sample{static_cast<std::int8_t>(DecodeHexPair(d[0], d[1])),
-                            static_cast<std::int8_t>(DecodeHexPair(d[2], d[3])),
-                            static_cast<std::int8_t>(DecodeHexPair(d[4], d[5]))};
-  std::string line;
-  AppendRecordLine(line, "", 0, sample, 50);
-  line.resize(line.size() - 2);  // CR LF
-  return line.substr(line.find(','));
-}
-
-std::string ValuesOf(const std::string& recorded) { return recorded.substr(recorded.find(',')); }
-
-// The one real-time file of a recording started with this base name.
+// The real-time file recorded into the folder.
 std::string RecordedFile(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() == ".csv") return entry.path().string();
