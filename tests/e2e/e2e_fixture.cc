@@ -273,8 +273,12 @@ void EndToEndTest::StopSim() {
 void EndToEndTest::StartProgram(bool discovery_timer_runs) {
   const SystemPlaces places{temp_root_ + "/sys", AnnouncementDirectory(runtime_dir_)};
   app_ = std::make_unique<Application>(
-      places, [this](const QString& message) { errors_.push_back(message.toStdString()); },
-      &dialogs_);
+      places,
+      [this](const QString& message) {
+        errors_.push_back(message.toStdString());
+        if (box_hold_) box_hold_();
+      },
+      &dialogs_, files_, port_registry_);
   app_->Start();
   if (!discovery_timer_runs) Window().TimerFor(Form().Timer1).stop();
 }

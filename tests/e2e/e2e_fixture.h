@@ -137,6 +137,15 @@ class EndToEndTest : public ::testing::Test {
   // The program's dialogs, answered as the test scripts them; a file dialog
   // not scripted is cancelled.
   ScriptedDialogs& Dialogs() { return dialogs_; }
+  // The program started next writes its files through these, and searches
+  // for its port through this registry.
+  void UseFiles(OutputFiles& files) { files_ = &files; }
+  void UsePortRegistry(RegistryReader& registry) { port_registry_ = &registry; }
+  // Runs while each error box is open, as a user who has not yet dismissed it
+  // lets events go on behind it.
+  void WhileErrorBoxOpen(std::function<void()> hold) { box_hold_ = std::move(hold); }
+  // A private folder of the test's, removed with it.
+  const std::string& TempRoot() const { return temp_root_; }
 
   // A folder of the test's own for the files it and the program write; gone
   // with the test.
@@ -160,6 +169,9 @@ class EndToEndTest : public ::testing::Test {
   std::unique_ptr<Application> app_;
   std::vector<std::string> errors_;
   ScriptedDialogs dialogs_;
+  OutputFiles* files_ = nullptr;
+  RegistryReader* port_registry_ = nullptr;
+  std::function<void()> box_hold_;
 };
 
 }  // namespace varo::testing
