@@ -54,7 +54,8 @@ void Link::StartDownload() {
   // new one's header and shift every record after it. Live mode leaves whole
   // frames, and the start of one whose rest is still on the line: the header
   // wait passes over those, and needs the start to know the frame.
-  if (link_state_ != LiveStream) TakeIntoBuffer(port_, rx_, port_.InBuffUsed());
+  frames_ahead_ = link_state_ == LiveStream;
+  if (!frames_ahead_) TakeIntoBuffer(port_, rx_, port_.InBuffUsed());
   ClearRxBuffer(rx_);
   link_state_ = DownloadHeader;
   port_.SetOpen(true);
