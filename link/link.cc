@@ -50,6 +50,12 @@ void Link::SendNumberSetting(const NumberSetting& setting, const std::string& te
 }
 
 void Link::StartDownload() {
+  // What a stalled download left waiting (half a record) would be read as the
+  // new one's header and shift every record after it. Live mode leaves whole
+  // frames, and the start of one whose rest is still on the line: the header
+  // wait passes over those, and needs the start to know the frame.
+  frames_ahead_ = link_state_ == LiveStream;
+  if (!frames_ahead_) TakeIntoBuffer(port_, rx_, port_.InBuffUsed());
   ClearRxBuffer(rx_);
   link_state_ = DownloadHeader;
   port_.SetOpen(true);

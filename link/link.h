@@ -94,6 +94,8 @@ class Link {
   std::int32_t link_state_ = Idle;
   ReceiveBuffer rx_;
   std::int32_t close_ticks_ = 0;
+  // The download was started in live mode: frames may come ahead of its header.
+  bool frames_ahead_ = false;
   ReportValues values_;
 };
 

@@ -63,8 +63,18 @@ void Link::ClockEvent(int count) {
 }
 
 void Link::HeaderEvent(int count) {
-  // A header byte on its own waits for its partner.
-  if (count < kDownloadHeaderBytes) return;
+  // A download started in live mode finds the frames still on the line ahead
+  // of its header; taken as header and records they would cut every record
+  // apart. They are passed over only then: the header's own bytes are not
+  // known, and a "G" may begin it.
+  int waiting = count;
+  while (frames_ahead_ && waiting >= kLiveFrameBytes && port_.PeekChar() == kLiveFrameStart) {
+    port_.GetBlock(rx_.RxBuffer.data(), kLiveFrameBytes);
+    waiting -= kLiveFrameBytes;
+  }
+  // A header byte on its own waits for its partner, a frame for its rest.
+  if (waiting < kDownloadHeaderBytes) return;
+  if (frames_ahead_ && port_.PeekChar() == kLiveFrameStart) return;
   port_.GetBlock(rx_.RxBuffer.data(), kDownloadHeaderBytes);
   link_state_ = DownloadRecords;
 }

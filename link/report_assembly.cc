@@ -14,7 +14,8 @@ constexpr std::uint8_t kReportEnd = '#';
 
 int FirstReportStart(const ReceiveBuffer& rx) {
   const auto* const begin = rx.RxBuffer.begin();
-  const auto* const end = begin + rx.RxFill;
+  // Held to the buffer like every other use of RxFill here.
+  const auto* const end = begin + std::clamp(rx.RxFill, 0, kRxBufferSize);
   const auto* const found = std::find(begin, end, kReportStart);
   return found == end ? -1 : static_cast<int>(found - begin);
 }

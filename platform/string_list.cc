@@ -15,6 +15,16 @@ namespace varo {
 namespace {
 
 constexpr std::size_t kFirstReadBytes = std::size_t{64} * 1024;
+// The largest file a list loads: far more than a day of samples, and little
+// enough that a file chosen by mistake (an image, a disk dump) is refused with
+// a message instead of taking all memory.
+constexpr std::size_t kMostLoadBytes = std::size_t{256} * 1024 * 1024;
+
+[[noreturn]] void TooLarge(int fd, const std::string& path) {
+  ::close(fd);
+  throw PlatformError("Cannot read file \"" + path + "\". " + std::strerror(EFBIG) +
+                      ": a list loads at most 256 MB.");
+}
 
 std::string ReadWholeFile(const std::string& path) {
   int fd = -1;
@@ -28,9 +38,13 @@ std::string ReadWholeFile(const std::string& path) {
   std::string text;
   // One byte more than the size, so the read that sees the end needs no growth.
   const bool sized = ::fstat(fd, &status) == 0 && status.st_size > 0;
+  if (sized && static_cast<std::uintmax_t>(status.st_size) > kMostLoadBytes) TooLarge(fd, path);
   text.resize(sized ? static_cast<std::size_t>(status.st_size) + 1 : kFirstReadBytes);
   std::size_t used = 0;
   for (;;) {
+    // A file that grows while it is read, or one without a size, is held to
+    // the same bound.
+    if (used > kMostLoadBytes) TooLarge(fd, path);
     if (used == text.size()) text.resize(text.size() * 2);
     const ssize_t n = ::read(fd, &text[used], text.size() - used);
     if (n > 0) {

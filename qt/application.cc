@@ -11,14 +11,16 @@ namespace varo {
 SystemPlaces DefaultSystemPlaces() { return SystemPlaces{kSysfsRoot, AnnouncementDirectory()}; }
 
 Application::Application(const SystemPlaces& places, ErrorBoxes::Presenter present_error,
-                         Dialogs* answering_dialogs)
+                         Dialogs* answering_dialogs, OutputFiles* test_files,
+                         RegistryReader* test_port_registry)
     : port_(port_table_),
       port_registry_(places.sysfs_root, places.announcement_dir, port_table_),
       bluetooth_registry_(places.sysfs_root, places.announcement_dir, port_table_),
       errors_(present_error ? ErrorBoxes(std::move(present_error)) : ErrorBoxes()),
-      form_(FormServices{port_, port_registry_, bluetooth_registry_,
-                         answering_dialogs != nullptr ? *answering_dialogs : dialogs_, clock_,
-                         files_}),
+      form_(FormServices{
+          port_, test_port_registry != nullptr ? *test_port_registry : port_registry_,
+          bluetooth_registry_, answering_dialogs != nullptr ? *answering_dialogs : dialogs_, clock_,
+          test_files != nullptr ? *test_files : files_}),
       window_(form_, port_, errors_) {
   dialogs_.SetParent(&window_);
   port_.SetErrorReporter([this](const std::string& message) { errors_.Show(message); });

@@ -30,9 +30,12 @@ SystemPlaces DefaultSystemPlaces();
 // made once and torn down together.
 class Application {
  public:
-  // A test may answer the program's dialogs itself.
+  // A test may answer the program's dialogs itself, give the files the
+  // program writes a disk of its own, and put a registry of its own (which may
+  // read through SystemPortRegistry()) before the port search.
   explicit Application(const SystemPlaces& places, ErrorBoxes::Presenter present_error = nullptr,
-                       Dialogs* answering_dialogs = nullptr);
+                       Dialogs* answering_dialogs = nullptr, OutputFiles* test_files = nullptr,
+                       RegistryReader* test_port_registry = nullptr);
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -46,6 +49,7 @@ class Application {
   TForm1& Form() { return form_; }
   MainWindow& Window() { return window_; }
   QtSerialPort& Port() { return port_; }
+  RegistryReader& SystemPortRegistry() { return port_registry_; }
 
  private:
   PortTable port_table_;

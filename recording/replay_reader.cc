@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "recording/log_format.h"
+
 namespace varo {
 
 const char kReplayFilter[] = "text|*.csv";
@@ -11,7 +13,7 @@ const char kReplayDefaultExt[] = "csv";
 
 namespace {
 
-constexpr std::string_view kScaleTag = "@1G=";
+constexpr std::string_view kScaleTag = kLogScaleTag;
 constexpr auto kMost = std::numeric_limits<std::int32_t>::max();
 constexpr auto kLeast = std::numeric_limits<std::int32_t>::min();
 

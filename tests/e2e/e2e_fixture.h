@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPoint>
 #include <QString>
+#include <array>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/samples.h"
 #include "qt/application.h"
 #include "tests/doubles/scripted_dialogs.h"
 #include "tests/support/sim_process.h"
@@ -20,6 +26,66 @@ constexpr std::chrono::milliseconds kEventWait{10000};
 
 // Runs the event loop until done() holds; false when the timeout passes first.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kEventWait);
+
+// The instrument's 1 G in counts for the simulator's default model.
+constexpr int kSimCountsPerG = 50;
+
+// The frames varo-sim wrote with --log-frames, complete lines only: "G", three
+// two-digit hexadecimal values, one trailing byte. Raises std::runtime_error
+// on a line that is no frame.
+std::vector<RawSample> ReadLoggedFrames(const std::string& path);
+
+// A text's lines split at CR LF; false in ends_in_crlf when some line (the
+// last one too) is not ended by CR LF. An empty text has no lines.
+std::vector<std::string> CrLfLines(const std::string& text, bool* ends_in_crlf = nullptr);
+
+// A number with two decimals and "." as decimal point, whatever the locale.
+std::string TwoDecimals(double value);
+
+// The statistics texts of X, Y and Z as a publication over these samples (in
+// counts) shows them: the extremes of the samples before extremes_end, the
+// average of those from mean_begin up to mean_end.
+std::array<std::string, kAxisCount> ExpectedStatsTexts(const std::vector<ScaledSample>& samples,
+                                                       std::size_t extremes_end,
+                                                       std::size_t mean_begin,
+                                                       std::size_t mean_end);
+std::array<std::string, kAxisCount> ExpectedStatsTexts(const std::vector<RawSample>& samples,
+                                                       std::size_t extremes_end,
+                                                       std::size_t mean_begin,
+                                                       std::size_t mean_end);
+
+// One sample of the chart's traces: the column it is drawn at and its values
+// in counts, in the order the traces are drawn (X, Y, Z, and a download's
+// fourth value).
+struct TracePoint {
+  int column = 0;
+  std::vector<std::int32_t> values;
+};
+
+// What CheckTraces found.
+struct TraceCheck {
+  int checked = 0;  // pixels that must have their own trace's colour
+  std::vector<std::string> mismatches;
+};
+
+// Checks the chart against traces drawn from each point to the next, as the
+// chart draws them (each line leaving out its end point, the traces of one
+// sample in their order, the sweep never moving left): every point but the
+// first and the last lies in its trace's colour, or where a line drawn later
+// covers that row of the column, in one of the colours drawn there. Points at
+// columns before from_column are not looked at.
+TraceCheck CheckTraces(const QImage& chart, const std::vector<TracePoint>& points,
+                       int from_column = 0);
+
+// The chart's columns that are red from the top of the sweep to its bottom:
+// the live cursor.
+std::vector<int> CursorColumns(const QImage& chart);
+
+// The columns where any of the X, Y and Z traces' colours shows.
+std::vector<int> TraceColumns(const QImage& chart);
+
+// Whether a descriptor of this process is open on the file.
+bool OpenInThisProcess(const std::string& path);
 
 // The whole program in the test process under the offscreen platform, and
 // varo-sim on a private runtime folder it announces its port in. The program
@@ -65,10 +131,36 @@ class EndToEndTest : public ::testing::Test {
   std::string TextOf(const std::string& control) const;
   // The items of a combo box's widget.
   std::vector<std::string> ItemsOf(const std::string& control) const;
+  // The statistics texts of X, Y and Z: Label14, Label15 and Label16.
+  std::array<std::string, kAxisCount> StatsShown() const;
   const std::vector<std::string>& Errors() const { return errors_; }
   // The program's dialogs, answered as the test scripts them; a file dialog
   // not scripted is cancelled.
   ScriptedDialogs& Dialogs() { return dialogs_; }
+  // The program started next writes its files through these, and searches
+  // for its port through this registry.
+  void UseFiles(OutputFiles& files) { files_ = &files; }
+  void UsePortRegistry(RegistryReader& registry) { port_registry_ = &registry; }
+  // Runs while each error box is open, as a user who has not yet dismissed it
+  // lets events go on behind it.
+  void WhileErrorBoxOpen(std::function<void()> hold) { box_hold_ = std::move(hold); }
+  // A private folder of the test's, removed with it.
+  const std::string& TempRoot() const { return temp_root_; }
+
+  // A folder of the test's own for the files it and the program write; gone
+  // with the test.
+  std::string FilesDir();
+  // Waits until the close countdown after a report has let the port go, as a
+  // user's next click comes later than that.
+  bool WaitForPortClosed();
+  // A left click on the control's widget.
+  void Click(const std::string& control);
+  // Picks an item from a combo box's list as a user does, with the mouse.
+  void Choose(const std::string& control, const std::string& item);
+  // The chart as the window paints it.
+  QImage ChartShown() const;
+  // Where the window shows the control's widget.
+  QPoint PositionOf(const std::string& control) const;
 
  private:
   std::string temp_root_;
@@ -77,6 +169,9 @@ class EndToEndTest : public ::testing::Test {
   std::unique_ptr<Application> app_;
   std::vector<std::string> errors_;
   ScriptedDialogs dialogs_;
+  OutputFiles* files_ = nullptr;
+  RegistryReader* port_registry_ = nullptr;
+  std::function<void()> box_hold_;
 };
 
 }  // namespace varo::testing

@@ -4,8 +4,6 @@
 #include <sys/wait.h>
 
 #include <QTest>
-#include <algorithm>
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -101,16 +99,6 @@ INSTANTIATE_TEST_SUITE_P(Settings, ReportEndToEndTest, ::testing::ValuesIn(kRepo
                            return std::string(info.param.name);
                          });
 
-// A live frame: "G", three two-digit hexadecimal values, and a byte that is
-// not "G".
-bool IsLiveFrame(const RxBytes& bytes) {
-  if (bytes[0] != 'G' || bytes[7] == 'G') return false;
-  for (int i = 1; i <= 6; ++i) {
-    if (!std::isxdigit(bytes[static_cast<size_t>(i)])) return false;
-  }
-  return true;
-}
-
 TEST_F(LinkEndToEndTest, LiveFramesFlowUntilStopBringsTheReportBack) {
   StartSim({});
   StartProgram();
@@ -123,16 +111,15 @@ TEST_F(LinkEndToEndTest, LiveFramesFlowUntilStopBringsTheReportBack) {
   EXPECT_TRUE(Shown("Button2"));
   EXPECT_FALSE(Shown("Button1"));
   EXPECT_EQ(TextOf("Memo1"), "");
-  // Each data event takes its whole frames to the front of the buffer; the
-  // simulator counts its frames in their last byte, so a first frame unlike
-  // the one seen before came in a later event.
-  RxBytes seen{};
+  // The frames sweep the red cursor across the chart, a column each.
+  int seen = -1;
   for (int round = 0; round < 3; ++round) {
     ASSERT_TRUE(WaitUntil([&] {
-      const RxBytes& now = Form().link.Receive().RxBuffer;
-      return IsLiveFrame(now) && !std::equal(now.begin(), now.begin() + 8, seen.begin());
+      const std::vector<int> cursor = CursorColumns(ChartShown());
+      if (cursor.size() != 1 || cursor[0] <= seen) return false;
+      seen = cursor[0];
+      return true;
     })) << round;
-    seen = Form().link.Receive().RxBuffer;
     EXPECT_EQ(Form().link.LinkState(), LiveStream);
   }
 

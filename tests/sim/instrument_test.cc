@@ -374,5 +374,58 @@ TEST_F(InstrumentTest, VanishedInstrumentSendsAndAnswersNothingMore) {
   EXPECT_EQ(instrument.PendingBytes(), 0u);
 }
 
+TEST_F(InstrumentTest, CutFramesKeepTheirStartAndLoseTheirTail) {
+  InstrumentConfig config;
+  config.faults.cut_every = 2;
+  Instrument instrument = Make(config);
+  instrument.Receive("x");
+  for (int i = 0; i < 20; ++i) {
+    clock_.now_ms += 5;
+    instrument.Advance();
+    const std::string piece = Drain(instrument);
+    if (i % 2 == 0) {
+      ExpectFrames(piece);
+    } else {
+      ASSERT_GE(piece.size(), 1u);
+      ASSERT_LT(piece.size(), kLiveFrameBytes);
+      EXPECT_EQ(piece[0], 'G');
+    }
+  }
+}
+
+TEST_F(InstrumentTest, VanishingInAReportOrADownloadSendsOnlyItsFirstPart) {
+  InstrumentConfig in_report;
+  in_report.faults.vanish_in_report = 2;
+  Instrument reporting = Make(in_report);
+  reporting.Receive("mp");
+  const std::string whole = Drain(reporting);
+  EXPECT_EQ(whole.back(), '#');
+  EXPECT_FALSE(reporting.Vanished());
+  reporting.Receive("mp");
+  EXPECT_EQ(Drain(reporting), whole.substr(0, whole.size() / 2));
+  EXPECT_TRUE(reporting.Vanished());
+
+  InstrumentConfig in_download;
+  in_download.faults.vanish_in_download = 2;
+  Instrument downloading = Make(in_download);
+  downloading.Receive("D");
+  EXPECT_EQ(Drain(downloading), kDownloadHeader + ThreeRecords()[0] + ThreeRecords()[1]);
+  EXPECT_TRUE(downloading.Vanished());
+}
+
+TEST_F(InstrumentTest, AStalledDownloadSendsHalfARecordAndTheNextOneIsWhole) {
+  InstrumentConfig config;
+  config.faults.stall_download_after = 1;
+  Instrument instrument = Make(config);
+  instrument.Receive("D");
+  EXPECT_EQ(Drain(instrument),
+            kDownloadHeader + ThreeRecords()[0] + ThreeRecords()[1].substr(0, kRecordBytes / 2));
+  EXPECT_FALSE(instrument.Vanished());
+  instrument.Receive("D");
+  const std::string again = Drain(instrument);
+  EXPECT_EQ(again.size(), 2 + 3 * kRecordBytes + 1);
+  EXPECT_EQ(again.back(), kDownloadEnd);
+}
+
 }  // namespace
 }  // namespace varo::sim

@@ -89,6 +89,12 @@ TEST(SimOptionsTest, OptionsSetWhatTheySay) {
        }},
       {{"--vanish-after", "50", "--no-closing-byte"},
        [](const SimOptions& o) { return o.faults.vanish_after == 50 && o.faults.no_closing_byte; }},
+      {{"--cut-frames", "3", "--vanish-in-report", "2", "--vanish-in-download", "7",
+        "--stall-download", "9"},
+       [](const SimOptions& o) {
+         return o.faults.cut_every == 3 && o.faults.vanish_in_report == 2 &&
+                o.faults.vanish_in_download == 7 && o.faults.stall_download_after == 9;
+       }},
   };
   for (const Case& c : cases) {
     std::string line;

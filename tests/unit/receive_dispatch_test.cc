@@ -234,6 +234,20 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
        false,
        0,
        [](FormFixture& f) { EXPECT_TRUE(f.form.Button5.Visible()); }},
+      {"a download started in live mode passes over the frames still on the line",
+       0,
+       {Act([](FormFixture& f) { f.form.Button1Click(); }), Arrive(Frames(2) + "G01"),
+        Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("02035" + Frames(1) + "G0"),
+        Act([](FormFixture& f) { EXPECT_EQ(f.form.link.LinkState(), DownloadHeader); }),
+        Arrive("102035hh" + Records(2) + "e")},
+       Idle,
+       false,
+       0,
+       [](FormFixture& f) {
+         ASSERT_EQ(f.form.LogLines.Count(), 1 + 2);
+         EXPECT_EQ(f.form.LogLines.Get(1), f.form.LogLines.Get(2));
+         EXPECT_EQ(f.form.LogLines.Get(1).substr(4), "/00/09 03:17:22.010,-119,-085,-051,-17.7");
+       }},
       {"a download stays open on a fixed port",
        1,
        {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(1) + "e")},

@@ -70,9 +70,7 @@ void Instrument::Execute(const Command& command) {
       if (command.number && *command.number >= 0) s.detect_level = *command.number;
       break;
     case Command::Kind::kDownload:
-      Push(kDownloadHeader, PieceKind::kDownload);
-      for (const std::string& record : config_.records) Push(record, PieceKind::kDownload);
-      if (!config_.faults.no_closing_byte) Push(std::string(1, kDownloadEnd), PieceKind::kDownload);
+      PushDownload();
       return;
     case Command::Kind::kClock: {
       std::string reply = command.text;
@@ -81,7 +79,38 @@ void Instrument::Execute(const Command& command) {
       return;
     }
   }
-  Push(ParameterReport(s), PieceKind::kReport);
+  PushReport();
+}
+
+void Instrument::PushReport() {
+  std::string report = ParameterReport(config_.settings);
+  if (++reports_sent_ == config_.faults.vanish_in_report) {
+    report.resize(report.size() / 2);
+    vanished_ = true;
+  }
+  Push(std::move(report), PieceKind::kReport);
+}
+
+void Instrument::PushDownload() {
+  const Faults& f = config_.faults;
+  const std::vector<std::string>& records = config_.records;
+  Push(kDownloadHeader, PieceKind::kDownload);
+  std::size_t sent = records.size();
+  if (f.vanish_in_download > 0) sent = std::min<std::size_t>(sent, f.vanish_in_download);
+  // Only the first download stalls, so that a restarted one can be seen through.
+  if (f.stall_download_after > 0 && ++downloads_sent_ == 1) {
+    sent = std::min<std::size_t>(sent, f.stall_download_after);
+  }
+  for (std::size_t i = 0; i < sent; ++i) Push(records[i], PieceKind::kDownload);
+  if (f.vanish_in_download > 0) {
+    vanished_ = true;
+    return;
+  }
+  if (sent < records.size()) {
+    Push(records[sent].substr(0, records[sent].size() / 2), PieceKind::kDownload);
+    return;
+  }
+  if (!f.no_closing_byte) Push(std::string(1, kDownloadEnd), PieceKind::kDownload);
 }
 
 void Instrument::StartLive() {
@@ -117,6 +146,7 @@ void Instrument::Advance() {
     }
     PushFrame();
     ++frames_sent_;
+    if (f.cut_every > 0 && frames_sent_ % f.cut_every == 0) CutLastFrame();
     if (f.garbage_every > 0 && frames_sent_ % f.garbage_every == 0) PushGarbage();
     if (f.stall_after > 0 && frames_sent_ == f.stall_after) stall_until_ms_ = slot_ms + f.stall_ms;
     if (f.vanish_after > 0 && frames_sent_ == f.vanish_after) vanished_ = true;
@@ -141,6 +171,13 @@ void Instrument::PushGarbage() {
     if (IsNoise(byte)) noise += static_cast<char>(byte);
   }
   Push(std::move(noise), PieceKind::kGarbage);
+}
+
+void Instrument::CutLastFrame() {
+  std::string& frame = pieces_.back().bytes;
+  const std::size_t kept = 1 + noise_.Next() % (kLiveFrameBytes - 1);
+  pending_bytes_ -= frame.size() - kept;
+  frame.resize(kept);
 }
 
 void Instrument::Push(std::string bytes, PieceKind kind) {

@@ -43,6 +43,18 @@ struct Faults {
   std::int32_t vanish_after = 0;
   // Downloads end without their closing byte.
   bool no_closing_byte = false;
+  // Every cut_every-th live frame (0: never) is cut short: only its first 1 to
+  // 7 bytes are sent.
+  std::int32_t cut_every = 0;
+  // The vanish_in_report-th report (0: never) is sent only in part, and then
+  // the instrument is gone.
+  std::int32_t vanish_in_report = 0;
+  // A download sends this many records (0: all) and then the instrument is
+  // gone.
+  std::int32_t vanish_in_download = 0;
+  // The first download sends this many records (0: all) and half of the next,
+  // and then nothing until the next command.
+  std::int32_t stall_download_after = 0;
 };
 
 struct InstrumentConfig {
@@ -100,6 +112,9 @@ class Instrument {
   void Push(std::string bytes, PieceKind kind);
   void PushFrame();
   void PushGarbage();
+  void CutLastFrame();
+  void PushReport();
+  void PushDownload();
   void DropPending(PieceKind kind);
 
   InstrumentConfig config_;
@@ -117,6 +132,8 @@ class Instrument {
   std::int64_t live_start_ms_ = 0;
   std::int64_t frame_slots_ = 0;  // frame times passed since the live start
   std::int32_t frames_sent_ = 0;  // frames made in this stream
+  std::int32_t reports_sent_ = 0;
+  std::int32_t downloads_sent_ = 0;
   std::int64_t stall_until_ms_ = 0;
   std::uint32_t frame_sequence_ = 0;
   SimRandom noise_;

@@ -276,6 +276,22 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
             o.faults.vanish_after, 1, 1000000);
   AddFlag(*app, "--no-closing-byte", faults, "end downloads without their closing byte",
           o.faults.no_closing_byte);
+  AddNumber(*app, "--cut-frames", faults,
+            "cut every Nth live frame short: only its first 1 to 7\n"
+            "bytes are sent",
+            o.faults.cut_every, 1, 1000000);
+  AddNumber(*app, "--vanish-in-report", faults,
+            "send only the first half of the Nth report, then vanish\n"
+            "as --vanish-after does",
+            o.faults.vanish_in_report, 1, 1000000);
+  AddNumber(*app, "--vanish-in-download", faults,
+            "send the header and N records of a download, then\n"
+            "vanish as --vanish-after does",
+            o.faults.vanish_in_download, 1, kMaxRecords);
+  AddNumber(*app, "--stall-download", faults,
+            "in the first download send the header, N records and\n"
+            "half of the next one, then nothing until the next command",
+            o.faults.stall_download_after, 1, kMaxRecords);
 
   AddFlag(*app, "--help", other, "show this text and exit", o.help);
   AddFlag(*app, "--version", other, "show the version and exit", o.version);

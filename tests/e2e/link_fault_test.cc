@@ -1,0 +1,244 @@
+// Faults of the line, end to end: the instrument's port going away in the
+// middle of live mode, a download and a report; noise and cut frames at a
+// high rate; a download that stalls. Each ends with the program answering,
+// what was recorded kept up to the fault, and at most one error box.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "link/code_tables.h"
+#include "tests/doubles/test_files.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/fault_records.h"
+
+namespace varo::testing {
+namespace {
+
+using LinkFaultTest = EndToEndTest;
+
+constexpr char kWentAway[] = ") went away: its adapter was unplugged or its connection dropped.";
+
+// The frames the simulator logged, whole ones only (a cut frame is logged as
+// the bytes it kept).
+std::vector<std::string> WholeFramesLogged(const std::string& log) {
+  std::vector<std::string> frames;
+  for (const std::string& line : LinesOf(ReadFile(log))) {
+    if (line.size() == 8) frames.push_back(line);
+  }
+  return frames;
+}
+
+// The real-time file recorded into the folder.
+std::string RecordedFile(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".csv") return entry.path().string();
+  }
+  return {};
+}
+
+class RecordingLinkFaultTest : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    EndToEndTest::SetUp();
+    folder_ = TempRoot() + "/records";
+    std::filesystem::create_directory(folder_);
+    frame_log_ = TempRoot() + "/frames.txt";
+  }
+
+  // Connects, then starts live mode recording into the folder.
+  void StartRecording() {
+    ASSERT_TRUE(Connect());
+    Dialogs().AnswerFile(folder_ + "/REAL.csv");
+    QTest::mouseClick(Window().WidgetFor("Button1"), Qt::LeftButton);
+    ASSERT_EQ(Form().link.LinkState(), LiveStream);
+    ASSERT_FALSE(RecordedFile(folder_).empty());
+  }
+
+  // Whether the program still answers: a tick shows the adapter gone, and a
+  // simulator started anew is found by the next one and its report shown.
+  void ExpectAnswersAgain() {
+    Tick();
+    EXPECT_TRUE(Shown("Image2"));
+    StartSim({"--id", "77"});
+    Tick();
+    ASSERT_TRUE(WaitForReport());
+    EXPECT_EQ(TextOf("Label4"), "My_Id=77");
+  }
+
+  std::string folder_;
+  std::string frame_log_;
+};
+
+TEST_F(RecordingLinkFaultTest, APortVanishingInLiveModeKeepsEveryFrameRecordedUpToIt) {
+  StartSim({"--vanish-after", "300", "--log-frames", frame_log_});
+  StartProgram();
+  StartRecording();
+
+  ASSERT_TRUE(WaitUntil([this] { return !Errors().empty(); }));
+  ASSERT_TRUE(Sim().WaitForExit(kEventWait).has_value());
+  DrainEvents();
+  EXPECT_EQ(Form().link.LinkState(), Idle);
+  EXPECT_TRUE(Shown("Button1"));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find(kWentAway), std::string::npos) << Errors()[0];
+
+  // Every frame sent before the port went is in the file, whole and in order.
+  const std::vector<std::string> frames = WholeFramesLogged(frame_log_);
+  ASSERT_EQ(frames.size(), 300u);
+  const std::vector<std::string> lines = LinesOf(ReadFile(RecordedFile(folder_)));
+  ASSERT_EQ(lines.size(), frames.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(ValuesOf(lines[i]), RecordedValues(frames[i])) << i;
+  }
+  ExpectAnswersAgain();
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
+// The frames the simulator sends behind the stop command, ahead of the report.
+constexpr std::size_t kFramesBehindStop = 3;
+
+TEST_F(RecordingLinkFaultTest, NoiseAndCutFramesAtAHighRateLeaveTheStreamReadable) {
+  // Five bytes of noise behind every frame, every third frame cut short, in
+  // chunks of 1 kB so that few frames straddle two events.
+  StartSim(
+      {"--garbage", "1:5", "--cut-frames", "3", "--chunks", "240", "--log-frames", frame_log_});
+  StartProgram();
+  StartRecording();
+  const std::string file = RecordedFile(folder_);
+  ASSERT_TRUE(WaitUntil([&] { return LinesIn(file) >= 400; }));
+
+  // Stop brings the report back through the noise still on the line.
+  Form().Label2.SetCaption("");
+  Window().SyncControls();
+  QTest::mouseClick(Window().WidgetFor("Button2"), Qt::LeftButton);
+  ASSERT_TRUE(WaitForReport()) << Form().link.LinkState() << " [" << Form().Memo1.Text() << "] "
+                               << Form().link.Receive().RxFill << " " << Port().InBuffUsed();
+  EXPECT_EQ(TextOf("Label2"), "MODEL=02 1G=50");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+
+  // Every line is a whole sample line, and the whole frames sent are found in
+  // the recording in their order: the scan finds each frame start again
+  // behind the noise, and a frame that straddles two events is completed by
+  // the second.
+  const std::regex line_form(R"(\d\d:\d\d:\d\d\.\d{3},( ?-?\d+\.\d\d,){2} ?-?\d+\.\d\d)");
+  const std::vector<std::string> lines = LinesOf(ReadFile(file));
+  for (const std::string& line : lines) ASSERT_TRUE(std::regex_match(line, line_form)) << line;
+  const std::vector<std::string> frames = WholeFramesLogged(frame_log_);
+  // A cut frame's reading stands between two whole ones at most, so each
+  // frame is looked for among the next few lines only.
+  constexpr std::size_t kLookAhead = 3;
+  std::size_t found = 0;
+  std::size_t at = 0;
+  for (const std::string& frame : frames) {
+    const std::string values = RecordedValues(frame);
+    for (std::size_t i = at; i < std::min(at + kLookAhead, lines.size()); ++i) {
+      if (ValuesOf(lines[i]) != values) continue;
+      at = i + 1;
+      ++found;
+      break;
+    }
+  }
+  // All but the frames the instrument still sends behind Stop, which end no
+  // longer in live mode.
+  EXPECT_GE(found + kFramesBehindStop, frames.size()) << found << " of " << frames.size();
+}
+
+TEST_F(LinkFaultTest, APortVanishingInADownloadKeepsTheRecordsTakenAndTheNextConnectionWorks) {
+  StartSim({"--vanish-in-download", "30"});
+  StartProgram();
+  ASSERT_TRUE(Connect());
+  Run([this] { Form().Label6Click(); });
+
+  ASSERT_TRUE(WaitUntil([this] { return !Errors().empty(); }));
+  ASSERT_TRUE(Sim().WaitForExit(kEventWait).has_value());
+  DrainEvents();
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find(kWentAway), std::string::npos) << Errors()[0];
+  // The scale line and the 30 records that came; the download never ended, so
+  // nothing offers to save a part of it.
+  EXPECT_EQ(Form().LogLines.Count(), 31);
+  EXPECT_FALSE(Shown("Button5"));
+  EXPECT_FALSE(Port().IsOpen());
+  const std::vector<std::string> taken = Form().LogLines.Lines();
+
+  // The instrument still holds its records: downloaded again, all of them come
+  // and the first 30 are those taken before.
+  Tick();
+  StartSim({});
+  Tick();
+  ASSERT_TRUE(WaitForReport());
+  Run([this] { Form().Label6Click(); });
+  ASSERT_TRUE(WaitUntil([this] { return Shown("Button5"); }));
+  ASSERT_EQ(Form().LogLines.Count(), 101);
+  EXPECT_TRUE(std::equal(taken.begin(), taken.end(), Form().LogLines.Lines().begin()));
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(LinkFaultTest, APortVanishingInAReportLeavesTheLastReportsTextsAndOneMessage) {
+  // The first report is whole; the second, after a setting changes, is cut.
+  StartSim({"--vanish-in-report", "2", "--id", "5"});
+  StartProgram();
+  ASSERT_TRUE(Connect());
+  const std::string logging = TextOf("Label7");
+  Run([this] {
+    Form().ComboBox1.SetText(LoggingNames[1]);
+    Form().ComboBox1Change();
+  });
+  ASSERT_TRUE(WaitUntil([this] { return !Errors().empty(); }));
+  ASSERT_TRUE(Sim().WaitForExit(kEventWait).has_value());
+  DrainEvents();
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find(kWentAway), std::string::npos) << Errors()[0];
+  // Half a report has no "#": nothing of it is parsed, the texts stay.
+  EXPECT_EQ(Form().link.LinkState(), ReportWait);
+  EXPECT_EQ(TextOf("Label4"), "My_Id=05");
+  EXPECT_EQ(TextOf("Label7"), logging);
+  EXPECT_FALSE(Port().IsOpen());
+
+  // The next tick finds no adapter; a simulator started anew is connected.
+  Tick();
+  DrainEvents();
+  EXPECT_TRUE(Shown("Image2"));
+  StartSim({"--id", "6"});
+  Tick();
+  ASSERT_TRUE(WaitForReport());
+  EXPECT_EQ(TextOf("Label4"), "My_Id=06");
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(LinkFaultTest, AStalledDownloadWaitsSilentlyAndAClickStartsItAfresh) {
+  StartSim({"--stall-download", "25"});
+  StartProgram();
+  ASSERT_TRUE(Connect());
+  Run([this] { Form().Label6Click(); });
+  ASSERT_TRUE(WaitUntil([this] { return Form().LogLines.Count() == 26; }));
+  // Half a record waits for the rest, which does not come.
+  EXPECT_FALSE(WaitUntil([this] { return Form().LogLines.Count() > 26 || Shown("Button5"); },
+                         std::chrono::milliseconds(500)));
+  EXPECT_EQ(Form().link.LinkState(), DownloadRecords);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  const std::vector<std::string> first = Form().LogLines.Lines();
+
+  // The same click starts the download again: every record comes once, the
+  // half record of the stalled one is not read as a part of it.
+  Run([this] { Form().Label6Click(); });
+  ASSERT_TRUE(WaitUntil([this] { return Shown("Button5"); }));
+  EXPECT_EQ(Form().link.LinkState(), Idle);
+  ASSERT_EQ(Form().LogLines.Count(), 101);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), Form().LogLines.Lines().begin()));
+  const std::regex record_line(
+      R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3},-?\d{3,4},-?\d{3,4},-?\d{3,4},-?\d{2,3}\.[0-9A-F])");
+  for (int i = 1; i < Form().LogLines.Count(); ++i) {
+    EXPECT_TRUE(std::regex_match(Form().LogLines.Get(i), record_line)) << Form().LogLines.Get(i);
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+}  // namespace
+}  // namespace varo::testing
