@@ -30,9 +30,10 @@ namespace {
 constexpr int kLabelDescentRoom = 2;
 // The frame of a display whose rate is not known: 60 Hz.
 constexpr int kDefaultFrameMs = 16;
-// The ticks a timer faster than the display's frame runs at one wake, at most:
-// those of a few frames.
-constexpr qint64 kMostTicksPerWake = 16;
+// A timer faster than the display's frame wakes the window once in this many
+// frames, and runs at most kMostTicksPerWake ticks at a wake.
+constexpr int kBatchedWakeFrames = 2;
+constexpr qint64 kMostTicksPerWake = 24;
 
 QColor ToQColor(Color color) { return QColor(static_cast<QRgb>(color)); }
 
@@ -110,6 +111,8 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
   connect(&timer2_.qtimer, &QTimer::timeout, this, [this] {
     RunEvent([this] { RunTimer(form_.Timer2, timer2_, &TForm1::Timer2Timer); },
              EventSource::kTimer2);
+    // What a batched timer's ticks drew reaches the screen in the same wake.
+    if (timer2_.batched) RepaintCanvases();
   });
   // However many events draw on the chart, it reaches the screen once a frame.
   canvas_repaint_.setSingleShot(true);
@@ -402,13 +405,14 @@ void MainWindow::SyncTimer(const Timer& timer, TimerRun& run) {
     run.qtimer.stop();
     return;
   }
-  // Nothing a tick draws reaches the screen sooner than the next frame, so
-  // ticks faster than that wake the window once a frame, keeping their pace.
-  const int frame = FrameIntervalMs();
-  run.batched = timer.Interval() < frame;
+  // Ticks faster than the display's frame wake the window every other frame,
+  // keeping their pace, and what they drew is repainted in the same wake: the
+  // rate the chart was repainted at before, at half the wake-ups.
+  const int wake = kBatchedWakeFrames * FrameIntervalMs();
+  run.batched = timer.Interval() < FrameIntervalMs();
   run.since.start();
   run.owed_ms = 0;
-  run.qtimer.start(run.batched ? frame : timer.Interval());
+  run.qtimer.start(run.batched ? wake : timer.Interval());
 }
 
 void MainWindow::RunTimer(const Timer& timer, TimerRun& run, void (TForm1::*tick)()) {

@@ -193,9 +193,9 @@ TEST_F(MainWindowTest, AClickRunsItsHandlerAndTheWindowFollows) {
 TEST_F(MainWindowTest, TimersFollowTheirControls) {
   EXPECT_TRUE(window_.TimerFor(world_.form.Timer1).isActive());
   EXPECT_EQ(window_.TimerFor(world_.form.Timer1).interval(), 2000);
-  // Timer2's 5 ms ticks wake the window once a frame of the display (60 Hz here).
+  // Timer2's 5 ms ticks wake the window every other frame of the display (60 Hz here).
   EXPECT_TRUE(window_.TimerFor(world_.form.Timer2).isActive());
-  EXPECT_EQ(window_.TimerFor(world_.form.Timer2).interval(), 16);
+  EXPECT_EQ(window_.TimerFor(world_.form.Timer2).interval(), 32);
   world_.form.Timer2.SetInterval(0);
   window_.SyncControls();
   EXPECT_FALSE(window_.TimerFor(world_.form.Timer2).isActive());
