@@ -32,18 +32,25 @@ struct Shell {
 };
 
 // One serial event of live frames at the line rate: 1 frame (2 ms pieces) or
-// 8 (16 ms pieces), through the port's gate, the handler and the sync.
-void BM_ShellLiveEvent(benchmark::State& state) {
+// 8 (16 ms pieces), or 64, through the port's gate, the handler and the sync;
+// with "ToQt", also the chart's changed pixels handed to Qt to be painted.
+void LiveEvents(benchmark::State& state, bool to_qt) {
   Shell shell;
   TForm1& form = shell.world.form;
   form.ports.SelectedPort = 33;
   shell.world.port.SetComNumber(33);
   shell.window.RunEvent([&form] { form.Button1Click(); });
   const std::string frames = testing::Frames(static_cast<int>(state.range(0)));
-  for (auto _ : state) shell.world.port.Arrive(frames);
+  for (auto _ : state) {
+    shell.world.port.Arrive(frames);
+    if (to_qt) shell.window.FlushCanvasRepaints();
+  }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ShellLiveEvent)->Arg(1)->Arg(8);
+void BM_ShellLiveEvent(benchmark::State& state) { LiveEvents(state, false); }
+BENCHMARK(BM_ShellLiveEvent)->Arg(1)->Arg(8)->Arg(64);
+void BM_ShellLiveEventToQt(benchmark::State& state) { LiveEvents(state, true); }
+BENCHMARK(BM_ShellLiveEventToQt)->Arg(64);
 
 // One tick of the demonstration as Timer2 runs it, with its sync.
 void BM_ShellDemoTick(benchmark::State& state) {
