@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "platform/control_spec.h"
+#include "platform/control_layout.h"
 
 namespace varo {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/control_spec.h"
+#include "platform/control_layout.h"
 
 namespace varo {
 
