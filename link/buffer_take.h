@@ -3,15 +3,12 @@
 #include <cstdint>
 
 #include "link/link_state.h"
+#include "platform/samples.h"
 #include "platform/serial_port.h"
 
 namespace varo {
 
 // The sizes of what the instrument sends, as the link frames it.
-constexpr int kLiveFrameBytes = 8;
-// A live frame begins with this byte, which neither a download's header nor a
-// stored record does.
-constexpr std::uint8_t kLiveFrameStart = 'G';
 constexpr int kStoredRecordBytes = 20;
 constexpr int kDownloadHeaderBytes = 2;
 constexpr int kClockReplyMinBytes = 11;

@@ -9,9 +9,8 @@
 
 namespace varo {
 
-// A live frame: "G", then X, Y and Z as two hexadecimal characters each, high
-// nibble first, then one trailing byte that is never examined.
-constexpr std::uint8_t kFrameStart = 'G';
+// The digits of a live frame (platform/samples.h): X, Y and Z, high nibble
+// first; its trailing byte is never examined.
 constexpr int kFrameDigits = 6;
 
 namespace internal {
@@ -52,7 +51,7 @@ class LiveFrameScan {
   // every frame of the live path.
   std::optional<RawSample> NextFrame() {
     while (at_ < size_) {
-      if (block_[at_++] != kFrameStart) continue;
+      if (block_[at_++] != kLiveFrameStart) continue;
       if (size_ - at_ < kFrameDigits) {
         cut_start_ = at_ - 1;
         at_ = size_;

@@ -9,6 +9,11 @@ namespace varo {
 enum Axis { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
 constexpr int kAxisCount = 3;
 
+// A live frame on the line: "G", X, Y and Z as two hexadecimal characters
+// each, and one trailing byte that is never "G".
+constexpr std::uint8_t kLiveFrameStart = 'G';
+constexpr int kLiveFrameBytes = 8;
+
 // One sample as the instrument measured it: a signed 8-bit count per axis.
 using RawSample = std::array<std::int8_t, kAxisCount>;
 

@@ -10,7 +10,7 @@ namespace varo::sim {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-constexpr char kFrameStart = 'G';
+constexpr char kFrameStart = static_cast<char>(kLiveFrameStart);
 // The noise and the signal draw from streams of their own, so a fault does not
 // change the signal.
 constexpr std::uint64_t kNoiseSeedSalt = 0x6E6F697365ull;

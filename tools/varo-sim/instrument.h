@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/samples.h"
 #include "tools/varo-sim/command_reader.h"
 #include "tools/varo-sim/instrument_settings.h"
 #include "tools/varo-sim/signal_generator.h"
@@ -26,7 +27,7 @@ constexpr std::size_t kClockReplyMinBytes = 11;
 // Output the instrument holds before it drops new live samples, as a device
 // whose sampling outruns the line does.
 constexpr std::size_t kMaxLiveBacklogBytes = 256;
-constexpr std::size_t kLiveFrameBytes = 8;
+constexpr std::size_t kLiveFrameBytes = varo::kLiveFrameBytes;
 
 // Faults the instrument can show on request.
 struct Faults {
