@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "link/code_tables.h"
+#include "tools/varo-sim/instrument_settings.h"
 #include "tools/varo-sim/signal_generator.h"
 
 namespace varo::sim {
@@ -219,9 +220,9 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
              o.settings.logging_code = v[0];
            });
   AddNumber(*app, "--id", instrument, "the instrument's ID, 0-9999 (default 1)", o.settings.id, 0,
-            9999);
+            kMaxId);
   AddNumber(*app, "--detect", instrument, "detection level in counts, 0-9999 (default 25)",
-            o.settings.detect_level, 0, 9999);
+            o.settings.detect_level, 0, kMaxDetectLevel);
   AddValue(*app, "--release", "TEXT", instrument, "firmware release text (default 1.05)",
            [&o](const std::string& v) {
              for (char c : v) {
