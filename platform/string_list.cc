@@ -20,24 +20,42 @@ constexpr std::size_t kFirstReadBytes = std::size_t{64} * 1024;
 // a message instead of taking all memory.
 constexpr std::size_t kMostLoadBytes = std::size_t{256} * 1024 * 1024;
 
-[[noreturn]] void TooLarge(int fd, const std::string& path) {
+[[noreturn]] void Refuse(int fd, const std::string& path, const std::string& reason) {
   ::close(fd);
-  throw PlatformError("Cannot read file \"" + path + "\". " + std::strerror(EFBIG) +
-                      ": a list loads at most 256 MB.");
+  throw PlatformError("Cannot read file \"" + path + "\". " + reason);
+}
+
+[[noreturn]] void TooLarge(int fd, const std::string& path) {
+  Refuse(fd, path, std::string(std::strerror(EFBIG)) + ": a list loads at most 256 MB.");
+}
+
+// What a path that is no regular file names, for the user's message.
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
 }
 
 std::string ReadWholeFile(const std::string& path) {
   int fd = -1;
+  // Without O_NONBLOCK, opening a named pipe waits for a writer, and a terminal
+  // could become ours; what is no regular file is refused before it is read.
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     throw PlatformError("Cannot open file \"" + path + "\". " + std::strerror(errno));
   }
   struct stat status {};
+  if (::fstat(fd, &status) != 0) Refuse(fd, path, std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) Refuse(fd, path, std::strerror(EISDIR));
+  if (!S_ISREG(status.st_mode)) {
+    Refuse(fd, path, std::string("It is ") + KindOf(status.st_mode) + ", not a regular file.");
+  }
   std::string text;
   // One byte more than the size, so the read that sees the end needs no growth.
-  const bool sized = ::fstat(fd, &status) == 0 && status.st_size > 0;
+  const bool sized = status.st_size > 0;
   if (sized && static_cast<std::uintmax_t>(status.st_size) > kMostLoadBytes) TooLarge(fd, path);
   text.resize(sized ? static_cast<std::size_t>(status.st_size) + 1 : kFirstReadBytes);
   std::size_t used = 0;
@@ -52,9 +70,7 @@ std::string ReadWholeFile(const std::string& path) {
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
-      const int error = errno;
-      ::close(fd);
-      throw PlatformError("Cannot read file \"" + path + "\". " + std::strerror(error));
+      Refuse(fd, path, std::strerror(errno));
     }
   }
   ::close(fd);

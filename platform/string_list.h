@@ -26,7 +26,8 @@ class StringList {
   // Writes Text() in one write. Raises PlatformError on failure.
   void SaveToStream(OutputFile& file) const;
   // Replaces the lines with those of the whole file, as SetText splits them.
-  // Raises PlatformError with the path and the reason when it cannot be read.
+  // Raises PlatformError with the path and the reason when it cannot be read;
+  // what is no regular file (a named pipe, a device) is refused unread.
   void LoadFromFile(const std::string& path);
 
  private:

@@ -3,11 +3,50 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QStyleFactory>
+#include <QtGlobal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "qt/application.h"
 #include "qt/command_line.h"
+
+namespace {
+
+constexpr char kDisplayVariables[][16] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+
+constexpr char kHowToRun[] =
+    "Run it in a desktop session or over ssh -X, or with QT_QPA_PLATFORM=offscreen for a "
+    "window nobody sees.\n";
+
+// The variables that choose a display, as set: "DISPLAY=:7".
+std::string DisplaySettings() {
+  std::string settings;
+  for (const char* name : kDisplayVariables) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    settings += (settings.empty() ? "" : ", ") + std::string(name) + "=" + value;
+  }
+  return settings;
+}
+
+// Qt's own handler, for every other message: a handler is a plain function.
+QtMessageHandler qt_messages = nullptr;
+
+// Qt ends the program when no display can be opened, with advice meant for a
+// broken installation; a user is told what is missing instead.
+void StopWhereNoDisplayOpens(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+  if (type == QtFatalMsg && message.contains(QStringLiteral("platform plugin"))) {
+    std::fprintf(stderr, "varo-chart: needs a graphical display; none opens with %s.\n%s",
+                 DisplaySettings().c_str(), kHowToRun);
+    std::_Exit(1);
+  }
+  if (qt_messages != nullptr) qt_messages(type, context, message);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Read before the application object exists: help, version and a mistyped
@@ -27,7 +66,16 @@ int main(int argc, char** argv) {
       break;
   }
 
+  if (DisplaySettings().empty()) {
+    std::fprintf(stderr,
+                 "varo-chart: needs a graphical display; DISPLAY and WAYLAND_DISPLAY are not "
+                 "set.\n%s",
+                 kHowToRun);
+    return 1;
+  }
+  qt_messages = qInstallMessageHandler(StopWhereNoDisplayOpens);
   QApplication app(argc, argv);
+  qInstallMessageHandler(qt_messages);
   QApplication::setApplicationName(QStringLiteral("varo-chart"));
   QApplication::setApplicationDisplayName(QStringLiteral("varo-chart"));
   // The desktop entry the window belongs to, for its icon in the task bar.

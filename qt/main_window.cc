@@ -440,6 +440,14 @@ void MainWindow::SyncForm() {
   if (size() != QSize(bounds.Width(), bounds.Height())) {
     setFixedSize(bounds.Width(), bounds.Height());
   }
+  // A control outside the window (the diagnostic area while it is folded
+  // away) takes no focus: Tab would land where nobody sees it.
+  const QRect shown(0, 0, bounds.Width(), bounds.Height());
+  for (const Binding& binding : bindings_) {
+    if (!TakesFocus(*binding.layout)) continue;
+    const QRect at(binding.widget->mapTo(this, QPoint(0, 0)), binding.widget->size());
+    binding.widget->setFocusPolicy(shown.intersects(at) ? Qt::StrongFocus : Qt::NoFocus);
+  }
   if (bounds.CloseRequested() && !closing_) close();
 }
 

@@ -107,26 +107,28 @@ void QtSerialPort::OpenNow() {
   serial_.clearError();
 }
 
-std::string QtSerialPort::OpenFailure() const {
-  std::string reason;
-  switch (serial_.error()) {
+std::string OpenFailureReason(QSerialPort::SerialPortError error, bool device_open_to_us,
+                              const std::string& system_text) {
+  switch (error) {
     case QSerialPort::DeviceNotFoundError:
-      reason = "the port does not exist";
-      break;
+      return "the port does not exist";
     case QSerialPort::PermissionError:
       // The device itself is open to us, so what failed is its lock: another
       // program, or another open here, holds the port.
-      reason = ::access(device_path_.c_str(), R_OK | W_OK) == 0 ? "the port is in use"
-                                                                : "access to the port is denied";
-      break;
+      if (device_open_to_us) return "the port is in use: another program holds it";
+      return "access to the port is denied: add your user to the dialout group (see the "
+             "README's \"USB adapter\" section)";
     case QSerialPort::OpenError:
-      reason = "the port is open already";
-      break;
+      return "the port is open already";
     default:
-      reason = serial_.errorString().toStdString();
-      break;
+      return system_text;
   }
-  return PortText() + " cannot be opened: " + reason;
+}
+
+std::string QtSerialPort::OpenFailure() const {
+  return PortText() + " cannot be opened: " +
+         OpenFailureReason(serial_.error(), ::access(device_path_.c_str(), R_OK | W_OK) == 0,
+                           serial_.errorString().toStdString());
 }
 
 void QtSerialPort::CloseNow() {

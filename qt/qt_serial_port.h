@@ -14,6 +14,12 @@
 
 namespace varo {
 
+// Why the port could not be opened, in a user's words, with what to do where
+// that is known; device_open_to_us: the device's permissions let us read and
+// write it.
+std::string OpenFailureReason(QSerialPort::SerialPortError error, bool device_open_to_us,
+                              const std::string& system_text);
+
 // The serial line on a QSerialPort: 38400 bit/s, 8N1, no flow control, DTR and
 // RTS raised while open. Port numbers are turned into device paths through the
 // port table; number 0 lets the user choose a port first.

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_stream.h"
@@ -57,6 +62,17 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// A named pipe nobody writes to. A few seconds on, a writer opens and closes
+// it once, so that a reader stuck on it fails its test instead of hanging it.
+inline void MakeFifoNobodyWrites(const std::string& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make " + path);
+  std::thread([path] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }).detach();
 }
 
 // The system's folders on a disk with room for only so many more bytes: a

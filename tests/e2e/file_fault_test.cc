@@ -125,6 +125,7 @@ const ReplayCase kReplayCases[] = {
     {"AnEnormousFile", MakeEnormous, "File too large", false},
     {"ABinaryFile", MakeBinary, "", true},
     {"AVeryLongFile", MakeLong, "", true},
+    {"ANamedPipe", MakeFifoNobodyWrites, "It is a named pipe, not a regular file.", false},
 };
 
 class ReplayFaultTest : public EndToEndTest, public ::testing::WithParamInterface<ReplayCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
 #include <string>
@@ -94,6 +96,39 @@ TEST(CommandLineTest, HelpAndVersionAreAnsweredWhateverElseIsGiven) {
     const CommandLine line = Parse(args);
     ASSERT_EQ(line.action, Action::kVersion) << Line(args);
     EXPECT_TRUE(version_line.match(QString::fromStdString(line.text)).hasMatch()) << line.text;
+  }
+}
+
+// Without a display the program says what it needs and how to run it, and
+// ends with status 1, where Qt would abort with advice to reinstall.
+TEST(CommandLineTest, WithoutADisplayTheProgramSaysSoAndEndsWithStatusOne) {
+  struct Case {
+    std::vector<std::pair<QString, QString>> set;  // besides no display at all
+    const char* named;                             // what the message must say
+  };
+  const Case cases[] = {
+      {{}, "DISPLAY and WAYLAND_DISPLAY are not set."},
+      // A display that is set but cannot be reached.
+      {{{"DISPLAY", ":7731"}}, "none opens with DISPLAY=:7731."},
+      {{{"QT_QPA_PLATFORM", "xcb"}}, "none opens with QT_QPA_PLATFORM=xcb."},
+  };
+  for (const Case& c : cases) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    for (const auto& [name, value] : c.set) environment.insert(name, value);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VARO_CHART_PATH), {});
+    ASSERT_TRUE(program.waitForFinished(30000)) << c.named;
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(program.exitCode(), 1) << errors;
+    EXPECT_NE(errors.find("varo-chart: needs a graphical display; "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+    EXPECT_NE(errors.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Reinstalling"), std::string::npos) << errors;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -108,6 +109,9 @@ TEST_F(MainWindowTest, OpensCentredOnItsScreen) {
 }
 
 TEST_F(MainWindowTest, TabMovesThroughTheControlsInTheirOrder) {
+  // Expanded, so that the diagnostic area's controls are stops too.
+  QTest::mouseClick(Widget<QPushButton>("Button7"), Qt::LeftButton);
+  ASSERT_EQ(window_.height(), 653);
   auto next_stop = [](QWidget* from) {
     QWidget* next = from->nextInFocusChain();
     while (!(next->focusPolicy() & Qt::TabFocus) || next->focusProxy() != nullptr) {
@@ -125,6 +129,61 @@ TEST_F(MainWindowTest, TabMovesThroughTheControlsInTheirOrder) {
   for (const char* name : {"Label10", "Panel1", "Panel2", "Panel3"}) {
     EXPECT_EQ(window_.WidgetFor(name)->focusPolicy(), Qt::NoFocus) << name;
   }
+}
+
+// Presses Tab n times where the user's keys go, and names the control that has
+// the focus after each press.
+std::vector<std::string> TabStops(const MainWindow& window, int n) {
+  std::vector<std::string> stops;
+  for (int i = 0; i < n; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // A combo box's text field has the focus on its behalf.
+    QWidget* at = QApplication::focusWidget();
+    while (at != nullptr && window.WidgetFor(at->objectName().toStdString()) != at) {
+      at = at->parentWidget();
+    }
+    stops.push_back(at != nullptr ? at->objectName().toStdString() : "-");
+  }
+  return stops;
+}
+
+TEST_F(MainWindowTest, TabStopsOnlyAtControlsTheWindowShows) {
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  // Normal-size: the diagnostic area below the window is out of reach.
+  const std::vector<std::string> shown = {"Button1", "ComboBox3", "ComboBox4", "Button3", "Button4",
+                                          "Button6", "Button7",   "Button8",   "Button9"};
+  std::vector<std::string> stops = TabStops(window_, 2 * static_cast<int>(shown.size()));
+  const auto first = std::find(stops.begin(), stops.end(), "Button1");
+  ASSERT_LE(first - stops.begin(), static_cast<std::ptrdiff_t>(shown.size()))
+      << ::testing::PrintToString(stops);
+  EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(shown.size())),
+            shown)
+      << ::testing::PrintToString(stops);
+
+  // Expanded from the keyboard, every stop of the window is reached.
+  QWidget* expand = window_.WidgetFor("Button7");
+  for (int i = 0; i < 20 && QApplication::focusWidget() != expand; ++i) TabStops(window_, 1);
+  ASSERT_EQ(QApplication::focusWidget(), expand);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  ASSERT_EQ(window_.height(), 653);
+  stops = TabStops(window_, 20);
+  std::sort(stops.begin(), stops.end());
+  EXPECT_EQ(stops,
+            (std::vector<std::string>{"Button1",  "Button3",  "Button4",   "Button6",   "Button7",
+                                      "Button8",  "Button9",  "ComboBox3", "ComboBox4", "Edit1",
+                                      "Edit2",    "Edit3",    "Edit4",     "Edit5",     "Edit7",
+                                      "ListBox1", "ListBox2", "ListBox3",  "ListBox4",  "Memo1"}));
+
+  // Restored, the diagnostic area is out of reach again.
+  QTest::mouseClick(Widget<QPushButton>("Button7"), Qt::LeftButton);
+  ASSERT_EQ(window_.height(), 353);
+  stops = TabStops(window_, static_cast<int>(shown.size()));
+  std::sort(stops.begin(), stops.end());
+  std::vector<std::string> sorted_shown = shown;
+  std::sort(sorted_shown.begin(), sorted_shown.end());
+  EXPECT_EQ(stops, sorted_shown);
 }
 
 TEST_F(MainWindowTest, TabLeavesTheMemoWithoutTypingIntoIt) {

@@ -236,6 +236,29 @@ TEST_F(QtSerialPortTest, OpenFailuresNameThePortAndTheReason) {
   }
 }
 
+// A user reads what to do where that is known: a port held elsewhere is
+// named as such, and a denied device points to the group that grants it.
+TEST(QtSerialPortOpenFailureTest, TheReasonSaysWhatToDoWhereThatIsKnown) {
+  struct Case {
+    QSerialPort::SerialPortError error;
+    bool device_open_to_us;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {QSerialPort::PermissionError, true, "the port is in use: another program holds it"},
+      {QSerialPort::PermissionError, false,
+       "access to the port is denied: add your user to the dialout group (see the README's "
+       "\"USB adapter\" section)"},
+      {QSerialPort::DeviceNotFoundError, true, "the port does not exist"},
+      {QSerialPort::OpenError, true, "the port is open already"},
+      {QSerialPort::UnknownError, false, "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpenFailureReason(c.error, c.device_open_to_us, "Input/output error"), c.reason)
+        << c.error << " " << c.device_open_to_us;
+  }
+}
+
 TEST_F(QtSerialPortTest, ASecondOpenOfThePortReportsItInUse) {
   port_.SetOpen(true);
   QtSerialPort second(table_);
@@ -244,7 +267,9 @@ TEST_F(QtSerialPortTest, ASecondOpenOfThePortReportsItInUse) {
     second.SetOpen(true);
     ADD_FAILURE() << "opened twice";
   } catch (const PlatformError& e) {
-    EXPECT_NE(std::string(e.what()).find("the port is in use"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("the port is in use: another program holds it"),
+              std::string::npos)
+        << e.what();
   }
   // Once the first lets go, the port opens.
   port_.SetOpen(false);

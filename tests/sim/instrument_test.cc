@@ -79,8 +79,12 @@ TEST_F(InstrumentTest, EachCommandGetsItsAnswer) {
       {"N05p", "@C=", "#", "@M=05\r\n"},
       {"N123p", "@C=", "#", "@M=123\r\n"},
       {"N-4p", "@C=", "#", "@M=01\r\n"},
+      // Beyond the ID's four digits the instrument keeps the one it has.
+      {"N123456p", "@C=", "#", "@M=01\r\n"},
+      {"N9999p", "@C=", "#", "@M=9999\r\n"},
       {"Np", "@C=", "#", "@M=01\r\n"},
       {"d30p", "@C=", "#", "@d=30\r\n"},
+      {"d10000p", "@C=", "#", "@d=25\r\n"},
       {"D", "\r\n", "\r\n#", ""},
       {"s2026/12/24 9:05:00t", "2026/12/24 9:05:00\r\n", "\r\n", ""},
       {"x", "", "", ""},

@@ -68,6 +68,11 @@ TEST(SimOptionsTest, OptionsSetWhatTheySay) {
        [](const SimOptions& o) {
          return o.record_count == 0 && o.settings.max_records == 8000 && o.seed == 99;
        }},
+      {{"--start", "2028/02/29 12:00:00"},
+       [](const SimOptions& o) {
+         return o.records_start.year == 2028 && o.records_start.month == 2 &&
+                o.records_start.day == 29;
+       }},
       {{"--start", "2025/12/31 23:00:00", "--new-year"},
        [](const SimOptions& o) {
          return o.records_start.year == 2025 && o.records_start.month == 12 &&
@@ -109,6 +114,9 @@ TEST(SimOptionsTest, BadCommandLinesAreRefused) {
       {"--model"},
       {"--model", "100"},
       {"--model", "2x"},
+      {"--id", "123456"},
+      {"--id", "10000"},
+      {"--detect", "10000"},
       {"--sampling", "a"},
       {"--sampling", "AB"},
       {"--logging", "Z"},
@@ -119,6 +127,8 @@ TEST(SimOptionsTest, BadCommandLinesAreRefused) {
       {"--stall", "100"},
       {"--garbage", "0"},
       {"--start", "2026/13/01 00:00:00"},
+      {"--start", "2026/02/29 00:00:00"},
+      {"--start", "2026/04/31 00:00:00"},
       {"--start", "yesterday"},
       {"--release", "1@2"},
       {"--unpaced=yes"},

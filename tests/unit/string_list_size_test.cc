@@ -12,8 +12,8 @@ namespace varo {
 namespace {
 
 // A file too large to load is refused with a message, not read into all the
-// memory there is: one whose size says so at once, one without a size (a
-// device that never ends) once the bound is read. The lines stay.
+// memory there is; a device that never ends is no file and is not read at
+// all. The lines stay.
 TEST(StringListSizeTest, AFileBeyondTheLoadBoundIsRefusedAndTheLinesStay) {
   testing::TempFolder folder;
   const std::string huge = folder / "disk.img.csv";
@@ -22,13 +22,20 @@ TEST(StringListSizeTest, AFileBeyondTheLoadBoundIsRefusedAndTheLinesStay) {
   ASSERT_EQ(::truncate(huge.c_str(), 64LL << 30), 0);
   StringList list;
   list.Add("kept");
-  for (const std::string& path : {huge, std::string("/dev/zero")}) {
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {huge, "File too large: a list loads at most 256 MB."},
+      {"/dev/zero", "It is a device, not a regular file."},
+  };
+  for (const Case& c : cases) {
     try {
-      list.LoadFromFile(path);
-      ADD_FAILURE() << "loaded " << path;
+      list.LoadFromFile(c.path);
+      ADD_FAILURE() << "loaded " << c.path;
     } catch (const PlatformError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                "Cannot read file \"" + path + "\". File too large: a list loads at most 256 MB.");
+      EXPECT_EQ(std::string(error.what()), "Cannot read file \"" + c.path + "\". " + c.reason);
     }
     EXPECT_EQ(list.Lines(), std::vector<std::string>{"kept"});
   }

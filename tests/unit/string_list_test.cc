@@ -78,6 +78,33 @@ TEST(StringListTest, AFileThatCannotBeReadIsReportedAndTheLinesStay) {
   }
 }
 
+// Opening a named pipe would wait for a writer, and a device may never end:
+// both are refused unread, at once, and the lines stay.
+TEST(StringListTest, WhatIsNoRegularFileIsRefusedUnreadAndTheLinesStay) {
+  TempFolder folder;
+  testing::MakeFifoNobodyWrites(folder / "pipe.csv");
+  struct Case {
+    std::string path;
+    std::string kind;
+  };
+  const Case cases[] = {
+      {"/dev/null", "a device"},
+      {folder / "pipe.csv", "a named pipe"},
+  };
+  for (const Case& c : cases) {
+    StringList list;
+    list.Add("kept");
+    try {
+      list.LoadFromFile(c.path);
+      ADD_FAILURE() << "read " << c.path;
+    } catch (const PlatformError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "Cannot read file \"" + c.path + "\". It is " + c.kind + ", not a regular file.");
+    }
+    EXPECT_EQ(list.Lines(), Lines{"kept"});
+  }
+}
+
 TEST(StringListTest, SavingEndsEveryLineWithCrLfInOneWrite) {
   TempFolder folder;
   StringList list;

@@ -64,10 +64,14 @@ void Instrument::Execute(const Command& command) {
       if (SamplingCodeValue(command.code) >= 0) s.sampling_code = command.code;
       break;
     case Command::Kind::kId:
-      if (command.number && *command.number >= 0) s.id = *command.number;
+      if (command.number && *command.number >= 0 && *command.number <= kMaxId) {
+        s.id = *command.number;
+      }
       break;
     case Command::Kind::kDetect:
-      if (command.number && *command.number >= 0) s.detect_level = *command.number;
+      if (command.number && *command.number >= 0 && *command.number <= kMaxDetectLevel) {
+        s.detect_level = *command.number;
+      }
       break;
     case Command::Kind::kDownload:
       PushDownload();

@@ -8,6 +8,11 @@ namespace varo::sim {
 // Counts per 1 G for a model number, as the instrument's model table gives it.
 std::int32_t CountsPerGForModel(std::int32_t model);
 
+// The largest ID and detection level the instrument keeps, whether given on
+// the command line or by a setting command.
+constexpr std::int32_t kMaxId = 9999;
+constexpr std::int32_t kMaxDetectLevel = 9999;
+
 // The instrument's settings: what its parameter report states and what the
 // setting commands change.
 struct InstrumentSettings {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "link/code_tables.h"
+#include "tools/varo-sim/instrument_settings.h"
 #include "tools/varo-sim/signal_generator.h"
 
 namespace varo::sim {
@@ -59,14 +60,21 @@ bool IsBluetoothAddress(const std::string& text) {
   return true;
 }
 
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 RecordTime ParseStart(const std::string& text) {
   RecordTime t;
   char tail = 0;
   const int n = std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d%c", &t.year, &t.month, &t.day, &t.hour,
                             &t.minute, &t.second, &tail);
+  // A day its month does not have would move the records into the next month.
   if (n != 6 || t.year < 1970 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
-      t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 || t.minute < 0 ||
-      t.second < 0) {
+      t.day > DaysInMonth(t.year, t.month) || t.hour > 23 || t.minute > 59 || t.second > 59 ||
+      t.hour < 0 || t.minute < 0 || t.second < 0) {
     throw CLI::ValidationError("--start", "\"" + text + "\" is not a time YYYY/MM/DD HH:MM:SS.");
   }
   return t;
@@ -219,9 +227,9 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
              o.settings.logging_code = v[0];
            });
   AddNumber(*app, "--id", instrument, "the instrument's ID, 0-9999 (default 1)", o.settings.id, 0,
-            9999);
+            kMaxId);
   AddNumber(*app, "--detect", instrument, "detection level in counts, 0-9999 (default 25)",
-            o.settings.detect_level, 0, 9999);
+            o.settings.detect_level, 0, kMaxDetectLevel);
   AddValue(*app, "--release", "TEXT", instrument, "firmware release text (default 1.05)",
            [&o](const std::string& v) {
              for (char c : v) {
