@@ -16,7 +16,7 @@ Application::Application(const SystemPlaces& places, ErrorBoxes::Presenter prese
     : port_(port_table_),
       port_registry_(places.sysfs_root, places.announcement_dir, port_table_),
       bluetooth_registry_(places.sysfs_root, places.announcement_dir, port_table_),
-      errors_(present_error ? ErrorBoxes(std::move(present_error)) : ErrorBoxes()),
+      errors_(std::move(present_error)),
       form_(FormServices{
           port_, test_port_registry != nullptr ? *test_port_registry : port_registry_,
           bluetooth_registry_, answering_dialogs != nullptr ? *answering_dialogs : dialogs_, clock_,
@@ -24,6 +24,8 @@ Application::Application(const SystemPlaces& places, ErrorBoxes::Presenter prese
       window_(form_, port_, errors_) {
   dialogs_.SetParent(&window_);
   port_.SetErrorReporter([this](const std::string& message) { errors_.Show(message); });
+  // A box saying the line went away is wrong once the line answers again.
+  port_.SetOnLineBack([this](const std::string& loss) { errors_.Withdraw(loss); });
 }
 
 void Application::FixPort(const PortChoice& choice) {

@@ -34,8 +34,8 @@ class MainWindow : public QWidget {
 
   // Centres the window on its screen, runs the start-up handler and shows it.
   void Start();
-  // Runs one event's handler; an error it raises is shown, and the window
-  // goes on.
+  // Runs one event's handler; an error it raises is shown in a box once the
+  // event has returned, and the window goes on.
   void RunEvent(const std::function<void()>& handler, EventSource source = EventSource::kUser);
   // Copies every control changed since the last sync into its widget.
   void SyncControls();

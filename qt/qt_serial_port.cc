@@ -181,6 +181,11 @@ void QtSerialPort::OnReadyRead() {
   // Exceptions must not travel into the event loop: the handler's failure is
   // reported like any other.
   const int arrived = InBuffUsed();
+  if (arrived > 0 && !loss_message_.empty()) {
+    std::string loss;
+    loss.swap(loss_message_);
+    if (line_back_) line_back_(loss);
+  }
   try {
     RaiseTriggerAvail(arrived);
   } catch (const std::exception& e) {
@@ -215,6 +220,7 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
   // notification has returned.
   lost_ = true;
   const std::string message = LossMessage(serial_.errorString().toStdString());
+  loss_message_ = message;
   QMetaObject::invokeMethod(
       &serial_,
       [this, message] {

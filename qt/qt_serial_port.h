@@ -31,12 +31,16 @@ class QtSerialPort : public SerialPort {
   // event gate takes them: an error raised by an event handler, or the line
   // going away while nobody listens for that.
   using ErrorReporter = std::function<void(const std::string& message)>;
+  // Receives the message of the last loss when a port opened after it
+  // delivers bytes: the line is back.
+  using LineBack = std::function<void(const std::string& loss_message)>;
 
   explicit QtSerialPort(PortTable& port_table, PortChooser chooser = ChooseSystemPort);
   QtSerialPort(const QtSerialPort&) = delete;
   QtSerialPort& operator=(const QtSerialPort&) = delete;
 
   void SetErrorReporter(ErrorReporter reporter) { reporter_ = std::move(reporter); }
+  void SetOnLineBack(LineBack line_back) { line_back_ = std::move(line_back); }
 
   void SetComNumber(int number) override;
   int ComNumber() const override { return com_number_; }
@@ -72,12 +76,15 @@ class QtSerialPort : public SerialPort {
   PortTable& port_table_;
   PortChooser chooser_;
   ErrorReporter reporter_;
+  LineBack line_back_;
   QSerialPort serial_;
   int com_number_ = 0;
   std::string device_path_;
   // The line went away: the port counts as closed from that moment on, and the
   // loss is reported once.
   bool lost_ = false;
+  // The message of a loss whose line has not answered since.
+  std::string loss_message_;
   // The port's own watch for arriving bytes, paused while pieces gather.
   QPointer<QSocketNotifier> read_watch_;
   QTimer gather_;

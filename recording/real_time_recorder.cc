@@ -15,8 +15,21 @@ constexpr std::int32_t kMsPerSecond = 1000;
 // Numbered copies tried after the plain name before giving up.
 constexpr int kMostCopies = 999;
 constexpr char kLinesMissing[] =
-    "Recording goes on; the lines that could not be written are missing.";
+    "Recording goes on; the lines that cannot be written are missing, and their count is shown "
+    "beside the recording's name.";
 constexpr char kRecordingEnded[] = "Recording stopped. ";
+
+// A system's reason joined to our sentences reads as a sentence too.
+std::string Sentence(std::string text) {
+  if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') {
+    text += '.';
+  }
+  return text;
+}
+
+std::string LinesText(std::int64_t lines) {
+  return std::to_string(lines) + (lines == 1 ? " line" : " lines");
+}
 
 std::string FileNameOnly(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -41,14 +54,16 @@ bool RealTimeRecorder::Start() {
   state_.RecordLineCount = 0;
   state_.RecordTimeBaseTaken = false;
   lines_this_second_ = 0;
+  lines_not_written_ = 0;
+  lines_failing_ = 0;
   if (!dialogs_.ExecuteSave(dialog)) return false;
 
   settings_.RecordBaseName = RecordBaseNameOf(dialog.file_name);
   Label& label = controls_.Label20;
-  label.SetCaption(settings_.RecordBaseName);
+  ShowStatus(settings_.RecordBaseName);
   label.SetVisible(true);
   const std::string taken = OpenFile();
-  if (!taken.empty()) label.SetCaption(settings_.RecordBaseName + taken);
+  if (!taken.empty()) ShowStatus(settings_.RecordBaseName + taken);
   return true;
 }
 
@@ -88,9 +103,13 @@ void RealTimeRecorder::WriteLine(const ScaledSample& sample, const SampleSetting
   }
   try {
     file_->Write(line_.data(), line_.size());
+    if (lines_failing_ > 0) WritingWorksAgain();
   } catch (const PlatformError& error) {
-    if (!write_failure_told_) Tell(std::string(error.what()) + " " + kLinesMissing);
-    write_failure_told_ = true;
+    // Told when the writes begin to fail and when they work again, not per line.
+    if (lines_failing_ == 0) Tell(Sentence(error.what()) + " " + kLinesMissing);
+    ++lines_failing_;
+    ++lines_not_written_;
+    ShowStatus(status_);
   }
   // At or past the limit: a save interval shortened while the file is open
   // rolls over at the next line.
@@ -107,12 +126,28 @@ void RealTimeRecorder::RollOver() {
     // RecordTimeText is still the text of the line just written.
     taken = OpenFile();
   } catch (const PlatformError& error) {
-    const std::string message = kRecordingEnded + std::string(error.what());
-    controls_.Label20.SetCaption(message);
+    const std::string message = kRecordingEnded + Sentence(error.what());
+    ShowStatus(message);
     Tell(message);
     return;
   }
-  controls_.Label20.SetCaption(clock_.TimeToStr(state_.RecordTimeBase - clock_.Time()) + taken);
+  ShowStatus(clock_.TimeToStr(state_.RecordTimeBase - clock_.Time()) + taken);
+}
+
+void RealTimeRecorder::WritingWorksAgain() {
+  Tell("Writing to \"" + file_->Path() + "\" works again. The " + LinesText(lines_failing_) +
+       " before could not be written and " + (lines_failing_ == 1 ? "is" : "are") +
+       " missing from the recording.");
+  lines_failing_ = 0;
+}
+
+void RealTimeRecorder::ShowStatus(std::string status) {
+  status_ = std::move(status);
+  if (lines_not_written_ == 0) {
+    controls_.Label20.SetCaption(status_);
+  } else {
+    controls_.Label20.SetCaption(status_ + "  (" + LinesText(lines_not_written_) + " not written)");
+  }
 }
 
 std::string RealTimeRecorder::OpenFile() {
@@ -123,7 +158,6 @@ std::string RealTimeRecorder::OpenFile() {
     file_ = files_.CreateNew(name);
     if (!file_) continue;
     state_.Recording = true;
-    write_failure_told_ = false;
     if (copy == 1) return {};
     return "  (" + FileNameOnly(plain) + " exists: recording to " + FileNameOnly(name) + ")";
   }

@@ -67,10 +67,14 @@ class RealTimeRecorder {
   void Stop();
 
   // What went wrong since the last call, for the user to read in an error
-  // box; empty when nothing did. A file's failed writes are told once.
+  // box; empty when nothing did. Failing writes are told when they begin and,
+  // with the count of the lines they lost, when writing works again.
   std::string TakeFailure();
 
   const RecorderState& State() const { return state_; }
+  // Lines of this recording (since Start) that could not be written: its
+  // files miss exactly these. Label20 shows the count beside its status.
+  std::int64_t LinesNotWritten() const { return lines_not_written_; }
   // The file being written; empty when not recording.
   std::string FileName() const { return file_ ? file_->Path() : std::string(); }
 
@@ -81,6 +85,10 @@ class RealTimeRecorder {
   // what Label20 adds when the plain name was taken.
   std::string OpenFile();
   void Tell(const std::string& message);
+  // Says how many lines the failing writes just ended cost.
+  void WritingWorksAgain();
+  // Label20's status, with the count of lines not written once there are any.
+  void ShowStatus(std::string status);
 
   RecorderSettings& settings_;
   RecorderControls controls_;
@@ -96,7 +104,10 @@ class RealTimeRecorder {
   // RecordLineCount so that a file cut short in the middle of a second (the
   // save interval shortened) does not start the next file's second afresh.
   std::int32_t lines_this_second_ = 0;
-  bool write_failure_told_ = false;
+  std::int64_t lines_not_written_ = 0;
+  // The failed writes since the last one that worked; the first is told.
+  std::int64_t lines_failing_ = 0;
+  std::string status_;
   std::string line_;
   std::string failure_;
 };

@@ -27,7 +27,7 @@ struct Shell {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   }
   testing::FormWorld world;
-  ErrorBoxes errors{[](const QString&) {}};
+  ErrorBoxes errors{[](ErrorBox&) {}};
   MainWindow window{world.form, world.port, errors};
 };
 

@@ -352,8 +352,7 @@ int Soak(const Options& o, TimedApplication& app) {
   std::vector<std::string> errors;
   const SystemPlaces places{kSysfsRoot, AnnouncementDirectory(workspace.RuntimeDir())};
   Application program(
-      places, [&errors](const QString& message) { errors.push_back(message.toStdString()); },
-      &dialogs);
+      places, [&errors](ErrorBox& box) { errors.push_back(box.Message()); }, &dialogs);
   app.WatchFirstPaint(&program.Window());
   program.Start();
   TForm1& form = program.Form();

@@ -84,6 +84,9 @@ class DiskThatFills : public OutputFiles {
   // Creating any file fails from now on, as in a folder that has gone.
   bool creates_fail = false;
 
+  // Room again, for the files already open too.
+  void MakeRoom(long long bytes = 1LL << 40) { room = bytes; }
+
   std::unique_ptr<OutputFile> CreateNew(const std::string& path) override {
     return Wrap(disk_.CreateNew(CheckCreate(path)));
   }

@@ -274,9 +274,9 @@ void EndToEndTest::StartProgram(bool discovery_timer_runs) {
   const SystemPlaces places{temp_root_ + "/sys", AnnouncementDirectory(runtime_dir_)};
   app_ = std::make_unique<Application>(
       places,
-      [this](const QString& message) {
-        errors_.push_back(message.toStdString());
-        if (box_hold_) box_hold_();
+      [this](ErrorBox& box) {
+        errors_.push_back(box.Message());
+        if (box_hold_) box_hold_(box);
       },
       &dialogs_, files_, port_registry_);
   app_->Start();
@@ -287,7 +287,10 @@ void EndToEndTest::Tick() {
   Window().RunEvent([this] { Form().Timer1Timer(); }, EventSource::kTimer1);
 }
 
-void EndToEndTest::Run(const std::function<void()>& handler) { Window().RunEvent(handler); }
+void EndToEndTest::Run(const std::function<void()>& handler) {
+  Window().RunEvent(handler);
+  DrainEvents();
+}
 
 bool EndToEndTest::WaitForReport() {
   return WaitUntil([this] {

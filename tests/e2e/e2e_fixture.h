@@ -109,7 +109,8 @@ class EndToEndTest : public ::testing::Test {
   void StartProgram(bool discovery_timer_runs = false);
   // One port-discovery tick, as Timer1 runs it.
   void Tick();
-  // Runs a user's action through the window, as its event would.
+  // Runs a user's action through the window, as its event would, and lets a
+  // box it raised be presented.
   void Run(const std::function<void()>& handler);
 
   // Waits until the program holds a complete report and is idle again.
@@ -133,6 +134,7 @@ class EndToEndTest : public ::testing::Test {
   std::vector<std::string> ItemsOf(const std::string& control) const;
   // The statistics texts of X, Y and Z: Label14, Label15 and Label16.
   std::array<std::string, kAxisCount> StatsShown() const;
+  // The error boxes presented so far, in the order they were presented.
   const std::vector<std::string>& Errors() const { return errors_; }
   // The program's dialogs, answered as the test scripts them; a file dialog
   // not scripted is cancelled.
@@ -142,8 +144,12 @@ class EndToEndTest : public ::testing::Test {
   void UseFiles(OutputFiles& files) { files_ = &files; }
   void UsePortRegistry(RegistryReader& registry) { port_registry_ = &registry; }
   // Runs while each error box is open, as a user who has not yet dismissed it
-  // lets events go on behind it.
-  void WhileErrorBoxOpen(std::function<void()> hold) { box_hold_ = std::move(hold); }
+  // lets events go on behind it; the box is dismissed when it returns. A hold
+  // that runs the event loop sees what the program does behind the box, and
+  // whether the program withdraws it.
+  void WhileErrorBoxOpen(std::function<void(const ErrorBox& box)> hold) {
+    box_hold_ = std::move(hold);
+  }
   // A private folder of the test's, removed with it.
   const std::string& TempRoot() const { return temp_root_; }
 
@@ -171,7 +177,7 @@ class EndToEndTest : public ::testing::Test {
   ScriptedDialogs dialogs_;
   OutputFiles* files_ = nullptr;
   RegistryReader* port_registry_ = nullptr;
-  std::function<void()> box_hold_;
+  std::function<void(const ErrorBox& box)> box_hold_;
 };
 
 }  // namespace varo::testing

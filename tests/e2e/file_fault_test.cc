@@ -1,17 +1,21 @@
 // Faults of the files, end to end: the disk filling while live mode records,
 // and replay files that cannot be read, are binary, empty or enormous. The
-// recording keeps every line written before the disk filled, each failure is
-// told once, and the program goes on answering.
+// line goes on being read behind the full disk's box, the recording misses
+// only the lines that could not be written and says how many, and the program
+// goes on answering.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QEventLoop>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/doubles/test_files.h"
@@ -23,66 +27,127 @@ namespace {
 
 using FileFaultTest = EndToEndTest;
 
-TEST_F(FileFaultTest, ADiskFillingWhileRecordingKeepsEveryWholeLineAndSaysSoOnce) {
+// The number a text gives in front of the words, as in "(12 lines not
+// written)"; -1 when the text has none.
+long long CountBefore(const std::string& text, const std::string& words) {
+  std::smatch found;
+  if (!std::regex_search(text, found, std::regex("(\\d+) " + words))) return -1;
+  return std::stoll(found[1].str());
+}
+
+// A real-time line's time as seconds of a 12-hour day (a locale's 12-hour
+// clock counts as a 24-hour one) and its milliseconds; -1 when it has none.
+std::pair<int, int> TimeOf(const std::string& line) {
+  std::smatch found;
+  if (!std::regex_search(line, found, std::regex("(\\d+)\\D(\\d\\d)\\D(\\d\\d).*?\\.(\\d{3}), "))) {
+    return {-1, -1};
+  }
+  const int seconds = (std::stoi(found[1].str()) % 12) * 3600 + std::stoi(found[2].str()) * 60 +
+                      std::stoi(found[3].str());
+  return {seconds, std::stoi(found[4].str())};
+}
+
+TEST_F(FileFaultTest, ADiskFillingBehindItsOpenBoxLosesOnlyTheLinesItCouldNotWrite) {
   const std::string folder = TempRoot() + "/records";
   std::filesystem::create_directory(folder);
   const std::string frame_log = TempRoot() + "/frames.txt";
-  DiskThatFills disk;
+  // 1 ms sampling asks for more than the line carries: the frames come at the
+  // line rate, some 480 a second, for 8 s, then the instrument pauses.
+  constexpr std::size_t kFrames = 4000;
+  constexpr int kSamplesPerSecond = 1000;
+  constexpr int kHalfDaySeconds = 12 * 60 * 60;
   constexpr long long kRoom = 5000;  // some 140 lines
+  DiskThatFills disk;
   disk.room = kRoom;
   UseFiles(disk);
-  StartSim({"--log-frames", frame_log});
+  StartSim({"--sampling", "C", "--stall", std::to_string(kFrames) + ":60000", "--log-frames",
+            frame_log});
   StartProgram();
   ASSERT_TRUE(Connect());
-  // The user reads the box for a while, in an event loop of its own; the
-  // frames arriving meanwhile wait in the port.
-  std::size_t frames_at_box = 0;
-  std::size_t frames_after_box = 0;
-  int waiting_after_box = 0;
-  WhileErrorBoxOpen([&] {
-    frames_at_box = LinesIn(frame_log);
-    QEventLoop box;
-    QTimer::singleShot(1000, &box, &QEventLoop::quit);
-    box.exec();
-    frames_after_box = LinesIn(frame_log);
-    waiting_after_box = Port().InBuffUsed();
+  // The user reads the full disk's box for 5 s, makes room and dismisses it.
+  bool held = false;
+  QImage chart_at_box;
+  QImage chart_after_box;
+  long long counted_at_box = 0;
+  long long counted_after_box = 0;
+  const auto not_written = [this] { return CountBefore(TextOf("Label20"), "lines? not written"); };
+  WhileErrorBoxOpen([&](const ErrorBox& box) {
+    if (box.Message().find("No space left on device") == std::string::npos) return;
+    held = true;
+    chart_at_box = ChartShown();
+    counted_at_box = not_written();
+    QEventLoop open;
+    QTimer::singleShot(5000, &open, &QEventLoop::quit);
+    open.exec();
+    chart_after_box = ChartShown();
+    counted_after_box = not_written();
+    disk.MakeRoom();
   });
   Dialogs().AnswerFile(folder + "/REAL.csv");
-  QTest::mouseClick(Window().WidgetFor("Button1"), Qt::LeftButton);
+  Click("Button1");
   ASSERT_EQ(Form().link.LinkState(), LiveStream);
+  ASSERT_TRUE(WaitUntil([&] { return held; }));
 
-  ASSERT_TRUE(WaitUntil([this] { return !Errors().empty(); }));
-  EXPECT_GT(frames_after_box, frames_at_box + 100);
-  // Once it is dismissed they are taken: the queue drains.
-  ASSERT_TRUE(WaitUntil([this] { return Port().InBuffUsed() < 64; })) << Port().InBuffUsed();
-  EXPECT_GT(waiting_after_box, 50 * 8);
-  // Many more frames after the box was dismissed: the full disk is not told
-  // again for this file.
-  ASSERT_TRUE(WaitUntil([&] { return LinesIn(frame_log) > frames_after_box + 200; }));
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find("No space left on device"), std::string::npos) << Errors()[0];
-  EXPECT_NE(Errors()[0].find("Recording goes on"), std::string::npos) << Errors()[0];
+  // Behind the open box the line went on being read, counted and drawn.
+  EXPECT_GT(counted_after_box - counted_at_box, 1500);
+  EXPECT_NE(chart_after_box, chart_at_box);
+  EXPECT_NE(CursorColumns(chart_after_box), CursorColumns(chart_at_box));
 
-  // Stop brings the report back: the program answers.
-  QTest::mouseClick(Window().WidgetFor("Button2"), Qt::LeftButton);
-  ASSERT_TRUE(WaitForReport());
-  EXPECT_EQ(Errors().size(), 1u);
-
-  // The file holds whole lines only, as many as the room took, and they are
-  // the first frames sent, in order.
+  // Every frame is a line written or a line the program counted as not.
   const std::vector<std::filesystem::path> files{std::filesystem::directory_iterator(folder),
                                                  std::filesystem::directory_iterator()};
   ASSERT_EQ(files.size(), 1u);
-  const std::string text = ReadFile(files[0].string());
+  const std::string file = files[0].string();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return not_written() > 0 &&
+               LinesIn(file) + static_cast<std::size_t>(not_written()) >= kFrames;
+      },
+      std::chrono::seconds(20)))
+      << LinesIn(file) << " written, " << TextOf("Label20");
+  Click("Button2");
+  ASSERT_TRUE(WaitForReport());
+
+  // Told twice: when the writes failed, and with their count when they worked again.
+  ASSERT_EQ(Errors().size(), 2u);
+  EXPECT_NE(Errors()[0].find("No space left on device. Recording goes on"), std::string::npos)
+      << Errors()[0];
+  EXPECT_NE(Errors()[1].find("works again"), std::string::npos) << Errors()[1];
+  // The frames sent before the pause; those behind the stop command came after
+  // the recording.
+  std::vector<std::string> frames = LinesOf(ReadFile(frame_log));
+  ASSERT_GE(frames.size(), kFrames);
+  frames.resize(kFrames);
+  const std::string text = ReadFile(file);
   const std::vector<std::string> lines = LinesOf(text);
-  ASSERT_FALSE(lines.empty());
-  const std::size_t line_bytes = lines[0].size() + 2;
-  EXPECT_EQ(text.size(), lines.size() * line_bytes);
-  EXPECT_EQ(lines.size(), static_cast<std::size_t>(kRoom) / line_bytes);
-  const std::vector<std::string> frames = LinesOf(ReadFile(frame_log));
-  ASSERT_GE(frames.size(), lines.size());
+  const std::size_t failed = kFrames - lines.size();
+  EXPECT_EQ(not_written(), static_cast<long long>(failed));
+  EXPECT_EQ(CountBefore(Errors()[1], "lines? before could not be written"),
+            static_cast<long long>(failed));
+  EXPECT_GT(failed, 1500u);
+
+  // Whole lines only: those that fitted before the disk filled, then every
+  // one after room was made, each its frame's, with the time its place in the
+  // stream gives.
+  std::size_t before_gap = 0;
+  for (long long used = 0; before_gap < lines.size(); ++before_gap) {
+    used += static_cast<long long>(lines[before_gap].size()) + 2;
+    if (used > kRoom) break;
+  }
+  std::size_t whole = 0;
+  for (const std::string& line : lines) whole += line.size() + 2;
+  EXPECT_EQ(text.size(), whole);
+  ASSERT_GT(before_gap, 100u);
+  const int first_second = TimeOf(lines[0]).first;
+  ASSERT_GE(first_second, 0) << lines[0];
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_EQ(ValuesOf(lines[i]), RecordedValues(frames[i])) << i;
+    const std::size_t k = i < before_gap ? i : i + failed;
+    ASSERT_EQ(ValuesOf(lines[i]), RecordedValues(frames[k])) << i;
+    const std::pair<int, int> time = TimeOf(lines[i]);
+    ASSERT_EQ(time.second, static_cast<int>(k % kSamplesPerSecond)) << i << ": " << lines[i];
+    ASSERT_EQ(time.first,
+              (first_second + static_cast<int>(k / kSamplesPerSecond)) % kHalfDaySeconds)
+        << i << ": " << lines[i];
   }
 }
 

@@ -100,6 +100,29 @@ TEST_F(RecordingLinkFaultTest, APortVanishingInLiveModeKeepsEveryFrameRecordedUp
   EXPECT_EQ(Errors().size(), 1u);
 }
 
+TEST_F(LinkFaultTest, TheBoxOfAPortThatWentAwayClosesWhenTheInstrumentAnswersAgain) {
+  StartSim({"--vanish-after", "100"});
+  StartProgram();
+  ASSERT_TRUE(Connect());
+  // The user leaves the box open while the instrument is plugged in again
+  // and found.
+  bool found_behind_box = false;
+  bool withdrawn = false;
+  WhileErrorBoxOpen([&](const ErrorBox& box) {
+    if (box.Message().find(kWentAway) == std::string::npos) return;
+    Tick();
+    StartSim({"--id", "77"});
+    Tick();
+    found_behind_box = WaitForReport() && TextOf("Label4") == "My_Id=77";
+    withdrawn = WaitUntil([&] { return box.Withdrawn(); });
+  });
+  Click("Button1");
+  ASSERT_TRUE(WaitUntil([this] { return !Errors().empty(); }));
+  EXPECT_TRUE(found_behind_box);
+  EXPECT_TRUE(withdrawn);
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
 // The frames the simulator sends behind the stop command, ahead of the report.
 constexpr std::size_t kFramesBehindStop = 3;
 

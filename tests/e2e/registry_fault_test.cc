@@ -72,7 +72,7 @@ TEST_F(RegistryFaultTest, AValueOfTheWrongTypeOnEveryTickIsShownInOneBox) {
   int ticks = 0;
   // The user takes a while to dismiss the box, which runs an event loop of
   // its own meanwhile.
-  WhileErrorBoxOpen([] {
+  WhileErrorBoxOpen([](const ErrorBox&) {
     QEventLoop box;
     QTimer::singleShot(300, &box, &QEventLoop::quit);
     box.exec();

@@ -5,7 +5,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,9 +37,9 @@ using testing::FormWorld;
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest()
-      : errors_([this](const QString& message) {
-          shown_.push_back(message.toStdString());
-          if (on_present_) on_present_(shown_.back());
+      : errors_([this](ErrorBox& box) {
+          shown_.push_back(box.Message());
+          if (on_present_) on_present_(box);
         }),
         window_(world_.form, world_.port, errors_) {
     window_.Start();
@@ -52,7 +54,10 @@ class MainWindowTest : public ::testing::Test {
 
   FormWorld world_;
   std::vector<std::string> shown_;
-  std::function<void(const std::string&)> on_present_;
+  // Boxes are presented from the event loop, after the event that raised them.
+  static void LetBoxesBePresented() { QCoreApplication::processEvents(); }
+
+  std::function<void(ErrorBox&)> on_present_;
   ErrorBoxes errors_;
   MainWindow window_;
 };
@@ -280,6 +285,7 @@ TEST_F(MainWindowTest, AFailingHandlerShowsItsMessageAndTheWindowGoesOn) {
     world_.form.Edit5.SetText("changed first");
     throw std::runtime_error("COM4 cannot be opened");
   });
+  LetBoxesBePresented();
   EXPECT_EQ(shown_, std::vector<std::string>{"COM4 cannot be opened"});
   // What the handler changed before it failed stays changed.
   EXPECT_EQ(Widget<QLineEdit>("Edit5")->text(), QString("changed first"));
@@ -292,20 +298,26 @@ TEST_F(MainWindowTest, AMessageAlreadyOnScreenIsNotStacked) {
     window_.RunEvent([message] { throw std::runtime_error(message); });
   };
   // Events go on while a box is open: the same failure comes again, and
-  // another one too.
+  // another one too, which opens on top of it.
   bool again = true;
-  on_present_ = [&](const std::string& message) {
-    if (message != "tick failed" || !again) return;
+  bool other_on_top = false;
+  on_present_ = [&](ErrorBox& box) {
+    if (box.Message() == "other") other_on_top = errors_.IsOpen("tick failed");
+    if (box.Message() != "tick failed" || !again) return;
     again = false;
     fail("tick failed");
     fail("other");
+    LetBoxesBePresented();
   };
   fail("tick failed");
+  LetBoxesBePresented();
   EXPECT_EQ(shown_, (std::vector<std::string>{"tick failed", "other"}));
+  EXPECT_TRUE(other_on_top);
   // Once dismissed, the message is shown again.
   EXPECT_FALSE(errors_.IsOpen("tick failed"));
   EXPECT_FALSE(errors_.IsOpen("other"));
   fail("tick failed");
+  LetBoxesBePresented();
   EXPECT_EQ(shown_.size(), 3u);
 }
 
@@ -331,8 +343,60 @@ TEST_F(MainWindowTest, AFailureRepeatedByATimerIsShownOnceUntilTheTimerRecovers)
   EXPECT_EQ(shown_.size(), 2u);
   EXPECT_EQ(shown_[0], shown_[1]);
   // A user's action that fails is shown every time.
-  for (int i = 0; i < 2; ++i) window_.RunEvent([] { throw std::runtime_error("click failed"); });
+  for (int i = 0; i < 2; ++i) {
+    window_.RunEvent([] { throw std::runtime_error("click failed"); });
+    LetBoxesBePresented();
+  }
   EXPECT_EQ(shown_.size(), 4u);
+}
+
+TEST_F(MainWindowTest, ABoxIsPresentedAfterItsEventAndEventsGoOnBehindIt) {
+  // A serial event that fails, and the events that come while its box is open.
+  int events_behind = 0;
+  bool presented_inside = false;
+  bool event_running = true;
+  on_present_ = [&](ErrorBox& box) {
+    presented_inside = event_running;
+    QTimer::singleShot(0, [&] {
+      window_.RunEvent([&] { ++events_behind; }, EventSource::kSerial);
+      window_.RunEvent([&] { ++events_behind; }, EventSource::kTimer2);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events_behind == 2; }, 5000));
+    EXPECT_EQ(box.Message(), "No space left on device");
+  };
+  window_.RunEvent(
+      [&] {
+        world_.form.Edit5.SetText("changed first");
+        throw std::runtime_error("No space left on device");
+      },
+      EventSource::kSerial);
+  event_running = false;
+  EXPECT_TRUE(shown_.empty());
+  // What the handler changed before it failed is on screen before its box.
+  EXPECT_EQ(Widget<QLineEdit>("Edit5")->text(), QString("changed first"));
+  LetBoxesBePresented();
+  EXPECT_EQ(shown_, std::vector<std::string>{"No space left on device"});
+  EXPECT_FALSE(presented_inside);
+  EXPECT_EQ(events_behind, 2);
+}
+
+TEST_F(MainWindowTest, AWithdrawnBoxClosesOrIsNeverPresented) {
+  errors_.Show("gone before it was shown");
+  errors_.Withdraw("gone before it was shown");
+  bool closed_by_program = false;
+  on_present_ = [&](ErrorBox& box) {
+    QEventLoop open;
+    box.OnWithdrawn([&] { open.quit(); });
+    QTimer::singleShot(0, [this] { errors_.Withdraw("went away"); });
+    QTimer::singleShot(5000, &open, &QEventLoop::quit);
+    open.exec();
+    closed_by_program = box.Withdrawn();
+  };
+  errors_.Show("went away");
+  LetBoxesBePresented();
+  EXPECT_EQ(shown_, std::vector<std::string>{"went away"});
+  EXPECT_TRUE(closed_by_program);
+  EXPECT_FALSE(errors_.IsOpen("went away"));
 }
 
 TEST_F(MainWindowTest, TheChartShowsTheCanvasAndRepaintsWhatChanged) {

@@ -107,9 +107,17 @@ TEST(LiveRecordingTest, AFullDiskIsToldOnceAndTheLinesBeforeItStay) {
   const std::string golden = ReadFile(VARO_TEST_DATA "/live_recording.csv");
   const std::size_t line = golden.find('\n') + 1;
   EXPECT_EQ(ReadFile(f.folder / "run110_23_45.csv"), golden.substr(0, 3 * line));
-  // Recording goes on: lines written again once there is room.
+  // Recording goes on: lines written again once there is room, and the
+  // lines lost meanwhile told by their count.
   f.files.room = 1 << 20;
-  f.SendSequence(77, 1);
+  try {
+    f.SendSequence(77, 1);
+    ADD_FAILURE() << "the lines lost were not told";
+  } catch (const PlatformError& error) {
+    EXPECT_NE(std::string(error.what()).find("The 74 lines before could not be written"),
+              std::string::npos)
+        << error.what();
+  }
   EXPECT_EQ(ReadFile(f.folder / "run110_23_45.csv").size(), 4 * line);
 }
 

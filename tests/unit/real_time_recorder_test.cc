@@ -304,7 +304,7 @@ TEST_F(RealTimeRecorderTest, AFileThatCannotBeCreatedStopsTheStart) {
   EXPECT_EQ(recorder.TakeFailure(), "");
 }
 
-TEST_F(RealTimeRecorderTest, AFullDiskIsToldOnceAFileAndTheRecordingGoesOn) {
+TEST_F(RealTimeRecorderTest, AFullDiskIsToldWhenItFillsAndWithItsCountWhenWritingWorksAgain) {
   const std::size_t line_size = std::string("10:00:00.000").size() + sizeof kValues - 1 + 2;
   settings.SaveIntervalSec = 10;
   files.room = static_cast<long long>(line_size) * 100 + static_cast<long long>(line_size) / 2;
@@ -312,26 +312,45 @@ TEST_F(RealTimeRecorderTest, AFullDiskIsToldOnceAFileAndTheRecordingGoesOn) {
   Samples(99);
   EXPECT_EQ(recorder.TakeFailure(), "");
   Samples(2);
-  const std::string failure = recorder.TakeFailure();
-  EXPECT_THAT(failure, HasSubstr("Cannot write to file \"" + Path("REAL_LOG10_00_00.csv") +
-                                 "\". No space left on device"));
-  EXPECT_THAT(failure, HasSubstr("Recording goes on"));
+  EXPECT_EQ(recorder.TakeFailure(), "Cannot write to file \"" + Path("REAL_LOG10_00_00.csv") +
+                                        "\". No space left on device. Recording goes on; the "
+                                        "lines that cannot be written are missing, and their "
+                                        "count is shown beside the recording's name.");
+  EXPECT_EQ(Label20.Caption(), Path("REAL_LOG") + "  (1 line not written)");
   Samples(100);
   EXPECT_EQ(recorder.TakeFailure(), "");
+  EXPECT_EQ(recorder.LinesNotWritten(), 101);
+  EXPECT_EQ(Label20.Caption(), Path("REAL_LOG") + "  (101 lines not written)");
   EXPECT_TRUE(recorder.State().Recording);
 
-  files.room = 1LL << 40;  // room again
+  files.MakeRoom();
   Samples(299);
+  EXPECT_EQ(recorder.TakeFailure(), "Writing to \"" + Path("REAL_LOG10_00_00.csv") +
+                                        "\" works again. The 101 lines before could not be "
+                                        "written and are missing from the recording.");
+  // The lines lost still took their place in time.
   const Lines first = LinesOf(Path("REAL_LOG10_00_00.csv"));
   ASSERT_EQ(first.size(), 100U + 299U);
   EXPECT_EQ(first[99], std::string("10:00:01.980") + kValues);
   EXPECT_EQ(first[100], std::string("10:00:04.020") + kValues);
   EXPECT_EQ(first.back(), std::string("10:00:09.980") + kValues);
 
-  files.room = 0;  // full again in the next file: told again
+  // Full again, in the next file: told again, and counted on with the rest
+  // of the recording's.
+  files.room = 0;
   Samples(2);
   EXPECT_THAT(recorder.TakeFailure(), HasSubstr(Path("REAL_LOG10_00_09.csv")));
   EXPECT_EQ(LinesOf(Path("REAL_LOG10_00_09.csv")).size(), 0U);
+  EXPECT_THAT(Label20.Caption(), HasSubstr("(103 lines not written)"));
+  files.MakeRoom();
+  Samples(1);
+  EXPECT_THAT(recorder.TakeFailure(), HasSubstr("The 2 lines before could not be written"));
+  EXPECT_EQ(recorder.LinesNotWritten(), 103);
+
+  // A new recording counts afresh.
+  ASSERT_TRUE(StartAt(At(11, 0, 0)));
+  EXPECT_EQ(recorder.LinesNotWritten(), 0);
+  EXPECT_EQ(Label20.Caption(), Path("REAL_LOG"));
 }
 
 TEST_F(RealTimeRecorderTest, ARollOverFileThatCannotBeCreatedEndsTheRecording) {
@@ -341,7 +360,7 @@ TEST_F(RealTimeRecorderTest, ARollOverFileThatCannotBeCreatedEndsTheRecording) {
   files.creates_fail = true;
   Samples(1);
   const std::string expected = "Recording stopped. Cannot create file \"" +
-                               Path("REAL_LOG10_00_09.csv") + "\". No such file or directory";
+                               Path("REAL_LOG10_00_09.csv") + "\". No such file or directory.";
   EXPECT_EQ(recorder.TakeFailure(), expected);
   EXPECT_EQ(Label20.Caption(), expected);
   EXPECT_FALSE(recorder.State().Recording);
