@@ -131,10 +131,17 @@ void StripChart::AdvanceDownload(std::int32_t record_count, const LevelScale& sc
     // ceil((column + 1) * records / width).
     const std::int64_t last_tick = ((column + 1) * records + width - 1) / width;
     const Color pen = GridPen(sweep_.SweepTick, last_tick);
+    // Fewer records than columns leave columns between two records' erase lines.
+    if (!first_record) WipeColumns(std::int64_t{sweep_.SweepPrevX} + 2, sweep_.SweepX);
     DrawStrokes({{sweep_.SweepX, pen}, {sweep_.SweepX + 1, pen}});
     DrawCentreDot(sweep_.SweepX);
   }
   DrawLevelMarks(scale);
+}
+
+void StripChart::EndDownload() {
+  const std::int64_t from = sweep_.SweepTick == 0 ? 0 : std::int64_t{sweep_.SweepX} + 2;
+  WipeColumns(from, sweep_.ChartWidth);
 }
 
 void StripChart::AdvanceReplay(int line) {
@@ -184,6 +191,16 @@ Color StripChart::GridPen(std::int64_t first_tick, std::int64_t last_tick) const
 
 void StripChart::DrawStrokes(std::initializer_list<Canvas::Stroke> strokes) {
   canvas_.PaintStrokes(strokes, kStrokeTop, sweep_.ChartHeight - 1);
+}
+
+void StripChart::WipeColumns(std::int64_t from, std::int64_t to) {
+  const auto left = static_cast<int>(std::clamp<std::int64_t>(from, 0, sweep_.ChartWidth));
+  const auto right = static_cast<int>(std::clamp<std::int64_t>(to, 0, sweep_.ChartWidth));
+  if (right <= left) return;
+  const Color brush = canvas_.BrushColor();
+  canvas_.SetBrushColor(kWhite);
+  canvas_.FillRect(Rect{left, kStrokeTop, right, sweep_.ChartHeight - 1});
+  canvas_.SetBrushColor(brush);
 }
 
 void StripChart::DrawCentreDot(std::int32_t column) { canvas_.SetPixel(column, kZeroRow, kGray); }

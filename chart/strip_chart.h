@@ -48,8 +48,11 @@ class StripChart {
   // One stored record of record_count: the download spreads once across the chart (one
   // column per record when the count is not positive). A record that moves the sweep to a
   // new column, and the first record, erase it and the next; its grid line stands if any
-  // record of the column falls on a grid tick.
+  // record of the column falls on a grid tick. The columns it skips are wiped white.
   void AdvanceDownload(std::int32_t record_count, const LevelScale& scale);
+  // The download has ended or was cut off: the columns right of its last record are wiped
+  // white, all of them when no record came, so that no earlier trace passes for its own.
+  void EndDownload();
   // Line counted from 1; five lines share a column from column 100 on. Draws nothing.
   void AdvanceReplay(int line);
   // Whether the statistics texts are due after this advance.
@@ -74,6 +77,8 @@ class StripChart {
   // Column strokes from row 1 to the row above the bottom border; the cursor first.
   void DrawStrokes(std::initializer_list<Canvas::Stroke> strokes);
   void DrawCentreDot(std::int32_t column);
+  // Columns [from, to), clipped to the chart, white over the rows the strokes cover.
+  void WipeColumns(std::int64_t from, std::int64_t to);
   void DrawLevelMarks(const LevelScale& scale);
   void DrawTrace(int trace, std::int32_t value);
 

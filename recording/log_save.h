@@ -23,9 +23,10 @@ class LogSave {
 
   // Offers SaveDialog1 and writes the lines. An existing file that the dialog
   // did not ask about (another extension was chosen) is replaced only when the
-  // user says so. Cancelling the dialog hides Button5 and keeps the lines;
-  // refusing the replacement keeps both, so another name can be chosen.
-  // Raises PlatformError when the file cannot be created or written.
+  // user says so. Cancelling the dialog or refusing the replacement keeps the
+  // lines and Button5, so the log is not lost and another name can be chosen.
+  // Raises PlatformError when the file cannot be created or written, and, with
+  // nothing written, when there are no lines.
   LogSaveResult Save(const StringList& LogLines);
 
  private:

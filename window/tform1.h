@@ -116,6 +116,12 @@ class TForm1 : public WindowControls, private LinkEvents {
 
   // The port went away by itself; the loss is reported as a failure.
   void PortWentAway(const std::string& message);
+  // The download has ended, by its closing byte or cut off: the chart and the
+  // statistics show it alone, and "Save" offers the records that came.
+  void ShowDownloadEnded();
+  // What the user reads when fewer records came than the report counts; empty
+  // when all came.
+  std::string DownloadShortfall() const;
   // Live mode has ended: the controls of live mode go, the recording ends.
   void ShowLiveEnded();
   // Clears Memo1 and asks the selected port for the instrument's report.
@@ -136,6 +142,10 @@ class TForm1 : public WindowControls, private LinkEvents {
   FormServices services_;
   RealTimeRecorder real_time_;
   LogSave log_save_;
+  // The last download's lines, kept apart from LogLines, which a live start
+  // clears and a replay replaces: "Save" writes these until a save succeeds or
+  // the next download replaces them.
+  StringList download_lines_;
   // The year the download's records are dated in, from the report's.
   RecordYear record_year_;
   // The live frames of one event after another.

@@ -32,6 +32,11 @@ void TForm1::PortWentAway(const std::string& message) {
     link.EndLiveHere();
     ShowLiveEnded();
   }
+  if (link.LinkState() == DownloadHeader || link.LinkState() == DownloadRecords) {
+    ShowDownloadEnded();
+    const std::string shortfall = DownloadShortfall();
+    if (!shortfall.empty()) throw PlatformError(message + " " + shortfall);
+  }
   throw PlatformError(message);
 }
 
@@ -125,6 +130,9 @@ void TForm1::Label6Click() {
   // Each download dates its records from the year of the last report.
   record_year_ = StartRecordYear(link.Values().YearBase);
   link.StartDownload();
+  // Under way, it replaces the download held; "Save" waits for its end.
+  download_lines_ = LogLines;
+  Button5.SetVisible(false);
   ResetAllStats(stats);
   Label22.SetVisible(true);
   Label20.SetVisible(false);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string_view>
 
 #include "link/buffer_take.h"
@@ -11,6 +12,10 @@ namespace varo {
 // CSV file replayed on the chart.
 
 namespace {
+
+constexpr char kShortfallStart[] = "The download ended with ";
+constexpr char kShortfallEnd[] =
+    " stored records. Save keeps those that arrived; download again for all.";
 
 constexpr char kNothingToReplay[] =
     "There is nothing to replay: no log is held and no file with lines was chosen.";
@@ -37,21 +42,44 @@ void TForm1::ProcessDownloadBlock(const std::uint8_t* block, int size) {
     if (!record) continue;  // too short to be a record: nothing to date or draw
     Label22.SetCaption(record->RecordLine);
     LogLines.Add(record->RecordLine);
+    download_lines_.Add(record->RecordLine);
     AccumulateStats(stats, LowByte(record->X), LowByte(record->Y), LowByte(record->Z));
     if (chart.PublishDue()) ShowStats(PublishStats(stats));
     chart.DrawTraces(ScaledSample{record->X, record->Y, record->Z}, record->FourthValue);
   }
 }
 
+// The shortfall is raised last: by then the link is done with the event and
+// "Save" is offered.
 void TForm1::DownloadEnded() {
-  Button5.SetVisible(true);
+  ShowDownloadEnded();
+  const std::string shortfall = DownloadShortfall();
+  if (!shortfall.empty()) throw PlatformError(shortfall);
+}
+
+void TForm1::ShowDownloadEnded() {
   Label22.SetVisible(false);
+  chart.EndDownload();
+  // The statistics of fewer than a publication's records, or of none, would
+  // otherwise never replace those of the run before.
+  if (stats.Count != 0 || download_lines_.Count() == 1) ShowStats(PublishStats(stats));
+  Button5.SetVisible(true);
+}
+
+std::string TForm1::DownloadShortfall() const {
+  const std::int32_t counted = link.Values().RecordCount;
+  const int arrived = std::max(download_lines_.Count() - 1, 0);  // behind the scale line
+  if (arrived >= counted) return {};
+  return kShortfallStart + std::to_string(arrived) + " of the " + std::to_string(counted) +
+         kShortfallEnd;
 }
 
 void TForm1::Button5Click() {
-  const LogSaveResult saved = log_save_.Save(LogLines);
-  if (saved.written) LogLines.Clear();
-  if (saved.hide_button5) Button5.SetVisible(false);
+  if (!log_save_.Save(download_lines_).written) return;
+  // Saved once: the list held, if it is still the download, goes with it.
+  if (LogLines.Lines() == download_lines_.Lines()) LogLines.Clear();
+  download_lines_.Clear();
+  Button5.SetVisible(false);
 }
 
 void TForm1::Button3Click() {

@@ -21,7 +21,7 @@ namespace varo::testing {
 namespace {
 
 // Enough records for the download to run across 500 of the chart's columns
-// and the statistics to be published twice.
+// and the statistics to be published twice before its end.
 constexpr int kRecordCount = 500;
 constexpr int kChartWidth = 640;
 // The download publishes its statistics every 200 records.
@@ -186,9 +186,9 @@ TEST_P(DownloadChunksEndToEndTest, EveryStoredRecordArrivesAndIsSaved) {
   Download();
   EXPECT_FALSE(Port().IsOpen());
 
-  // Published after records 200 and 400.
-  EXPECT_EQ(StatsShown(), ExpectedStatsTexts(Samples(), 2 * kPublishRecords, kPublishRecords,
-                                             2 * kPublishRecords));
+  // Published after records 200 and 400, and at the end for the last 100.
+  EXPECT_EQ(StatsShown(),
+            ExpectedStatsTexts(Samples(), kRecordCount, 2 * kPublishRecords, kRecordCount));
   // Record i (from 0) at column i * 640 / 500; the first, at column 0, draws
   // nothing, so the traces start from the zero line there.
   std::vector<TracePoint> points{{0, {0, 0, 0, 0}}};

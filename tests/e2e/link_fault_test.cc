@@ -172,7 +172,7 @@ TEST_F(RecordingLinkFaultTest, NoiseAndCutFramesAtAHighRateLeaveTheStreamReadabl
   EXPECT_GE(found + kFramesBehindStop, frames.size()) << found << " of " << frames.size();
 }
 
-TEST_F(LinkFaultTest, APortVanishingInADownloadKeepsTheRecordsTakenAndTheNextConnectionWorks) {
+TEST_F(LinkFaultTest, APortVanishingInADownloadSavesTheRecordsTakenAndTheNextConnectionWorks) {
   StartSim({"--vanish-in-download", "30"});
   StartProgram();
   ASSERT_TRUE(Connect());
@@ -181,25 +181,40 @@ TEST_F(LinkFaultTest, APortVanishingInADownloadKeepsTheRecordsTakenAndTheNextCon
   ASSERT_TRUE(WaitUntil([this] { return !Errors().empty(); }));
   ASSERT_TRUE(Sim().WaitForExit(kEventWait).has_value());
   DrainEvents();
+  // One box: the port's loss and what of the download came.
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find(kWentAway), std::string::npos) << Errors()[0];
-  // The scale line and the 30 records that came; the download never ended, so
-  // nothing offers to save a part of it.
-  EXPECT_EQ(Form().LogLines.Count(), 31);
-  EXPECT_FALSE(Shown("Button5"));
+  EXPECT_NE(Errors()[0].find(" The download ended with 30 of the 100 stored records. Save keeps "
+                             "those that arrived; download again for all."),
+            std::string::npos)
+      << Errors()[0];
   EXPECT_FALSE(Port().IsOpen());
-  const std::vector<std::string> taken = Form().LogLines.Lines();
+  // "Save" writes the scale line and the 30 records that came.
+  ASSERT_TRUE(Shown("Button5"));
+  const std::string part = FilesDir() + "/part.csv";
+  Dialogs().AnswerFile(part);
+  Click("Button5");
+  EXPECT_FALSE(Shown("Button5"));
+  bool ended = false;
+  const std::vector<std::string> taken = CrLfLines(ReadFile(part), &ended);
+  EXPECT_TRUE(ended);
+  ASSERT_EQ(taken.size(), 31u);
 
-  // The instrument still holds its records: downloaded again, all of them come
-  // and the first 30 are those taken before.
+  // The instrument still holds its records: downloaded again, all of them come,
+  // the first 30 those saved before, and they are saved whole.
   Tick();
   StartSim({});
   Tick();
   ASSERT_TRUE(WaitForReport());
   Run([this] { Form().Label6Click(); });
   ASSERT_TRUE(WaitUntil([this] { return Shown("Button5"); }));
-  ASSERT_EQ(Form().LogLines.Count(), 101);
-  EXPECT_TRUE(std::equal(taken.begin(), taken.end(), Form().LogLines.Lines().begin()));
+  const std::string whole = FilesDir() + "/whole.csv";
+  Dialogs().AnswerFile(whole);
+  Click("Button5");
+  const std::vector<std::string> all = CrLfLines(ReadFile(whole), &ended);
+  EXPECT_TRUE(ended);
+  ASSERT_EQ(all.size(), 101u);
+  EXPECT_TRUE(std::equal(taken.begin(), taken.end(), all.begin()));
   EXPECT_EQ(Errors().size(), 1u);
 }
 

@@ -490,6 +490,28 @@ TEST_F(DownloadTest, AColumnOfSeveralRecordsGetsTheGridLineOfAnyOfItsTicks) {
   EXPECT_EQ(canvas.Pixel(10, 10), kWhite);
 }
 
+TEST_F(DownloadTest, FewRecordsWipeTheColumnsBetweenThemAndTheirEndWipesTheRest) {
+  // 10 of 100 records, at columns 0, 6, 12, 19, ... 57: each erases its column and the next.
+  Blacken();
+  chart.ResetForDownload();
+  for (int i = 0; i < 10; ++i) chart.AdvanceDownload(100, kNoMarks);
+  ASSERT_EQ(chart.Sweep().SweepX, 57);
+  for (int x = 0; x <= 58; ++x) ASSERT_EQ(RowsIn(x, kBlack), (std::vector<int>{0, 299})) << x;
+  EXPECT_EQ(canvas.Pixel(59, 10), kBlack);
+  chart.EndDownload();
+  for (int x = 59; x < 640; ++x) ASSERT_EQ(RowsIn(x, kWhite), Span(1, 298)) << x;
+  EXPECT_EQ(canvas.Pixel(57, 10), kWhite);  // the erase line keeps its own pen
+}
+
+TEST_F(DownloadTest, TheEndOfADownloadWithoutRecordsWipesTheWholeChart) {
+  StartLive(2);
+  for (int i = 0; i < 30; ++i) chart.AdvanceLive(kModel2);
+  Blacken();
+  chart.ResetForDownload();
+  chart.EndDownload();
+  for (int x = 0; x < 640; ++x) ASSERT_EQ(RowsIn(x, kWhite), Span(1, 298)) << x;
+}
+
 TEST_F(DownloadTest, WithoutARecordCountEachRecordTakesOneColumn) {
   for (const std::int32_t count : {0, -5}) {
     chart.ResetForDownload();

@@ -70,10 +70,10 @@ TEST_F(LogSaveTest, TheLinesGoToTheChosenNameWithACsvExtension) {
   EXPECT_THAT(dialogs.questions, IsEmpty());
 }
 
-TEST_F(LogSaveTest, CancellingWritesNothingAndHidesTheButton) {
+TEST_F(LogSaveTest, CancellingWritesNothingAndKeepsTheButton) {
   SaveDialog1.file_name = folder / "earlier.csv";
   const LogSaveResult result = SaveAs(std::nullopt);
-  EXPECT_TRUE(result.hide_button5);
+  EXPECT_FALSE(result.hide_button5);
   EXPECT_FALSE(result.written);
   EXPECT_THAT(folder.Names(), ElementsAre("my.data"));
   EXPECT_EQ(SaveDialog1.file_name, folder / "earlier.csv");
@@ -116,10 +116,18 @@ TEST_F(LogSaveTest, AFailedWriteIsRaisedSoTheLinesAndTheButtonStay) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
-TEST_F(LogSaveTest, AnEmptyLogWritesAnEmptyFile) {
+TEST_F(LogSaveTest, AnEmptyLogIsRefusedWithoutADialogOrAFile) {
   LogLines.Clear();
-  EXPECT_TRUE(SaveAs(folder / "log1.csv").written);
-  EXPECT_EQ(testing::ReadFile(folder / "log1.csv"), "");
+  dialogs.AnswerFile(folder / "log1.csv");
+  try {
+    save.Save(LogLines);
+    ADD_FAILURE() << "an empty log was saved";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "There is no downloaded log to save: click \"RECCNT=\" to download the records.");
+  }
+  EXPECT_THAT(dialogs.file_dialogs_shown, IsEmpty());
+  EXPECT_THAT(folder.Names(), ElementsAre("my.data"));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(StoredLogTest, EachRecordIsDecodedIntoTheLogAsItArrives) {
 }
 
 TEST(StoredLogTest, EveryDownloadDatesItsRecordsFromTheYearOfTheLastReport) {
-  DownloadFixture f;
+  DownloadFixture f(2);
   // December, then January: the year turns within the download ...
   f.Download(Stream({kRecords[1], kRecords[2]}));
   EXPECT_EQ(f.Logged(), (std::vector<std::string>{kLines[1], kLines[2]}));
@@ -128,16 +128,128 @@ TEST(StoredLogTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(ReadFile(f.folder / "log1.csv"), ReadFile(VARO_TEST_DATA "/saved_log.csv"));
 }
 
-TEST(StoredLogTest, ACancelledSaveKeepsTheLinesAndAFailedOneTheButtonToo) {
+TEST(StoredLogTest, AFailedOrCancelledSaveKeepsTheLinesAndTheButton) {
   DownloadFixture f;
   f.Download(Stream(kRecords));
   f.dialogs.AnswerFile(f.folder / "no-such-folder/log1.csv");
   EXPECT_THROW(f.form.Button5Click(), PlatformError);
-  EXPECT_EQ(f.form.LogLines.Count(), 4);
   EXPECT_TRUE(f.form.Button5.Visible());
+  // "No" to replacing a file the dialog did not ask about, then the dialog
+  // cancelled: the log is still there to be saved.
+  WriteFile(f.folder / "log1.csv", "older log\r\n");
+  f.dialogs.AnswerFile(f.folder / "log1.txt");
+  f.dialogs.AnswerConfirm(false);
+  f.form.Button5Click();
   f.form.Button5Click();  // cancelled
   EXPECT_EQ(f.form.LogLines.Count(), 4);
+  EXPECT_TRUE(f.form.Button5.Visible());
+  f.dialogs.AnswerFile(f.folder / "log2.csv");
+  f.form.Button5Click();
+  EXPECT_EQ(ReadFile(f.folder / "log2.csv"), ReadFile(VARO_TEST_DATA "/saved_log.csv"));
   EXPECT_FALSE(f.form.Button5.Visible());
+}
+
+TEST(StoredLogTest, ADownloadOutlivesALiveRunAndAReplayUntilItIsSaved) {
+  struct Case {
+    const char* name;
+    void (*after_download)(DownloadFixture& f);
+  };
+  const Case cases[] = {
+      {"a live run, its file dialog cancelled",
+       [](DownloadFixture& f) {
+         f.form.Button1Click();
+         f.port.Arrive(testing::Frames(3));
+         f.form.Button2Click();
+       }},
+      {"a file replayed",
+       [](DownloadFixture& f) {
+         f.dialogs.AnswerFile(VARO_TEST_DATA "/live_recording.csv");
+         f.form.Button3Click();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DownloadFixture f;
+    f.Download(Stream(kRecords));
+    c.after_download(f);
+    EXPECT_TRUE(f.form.Button5.Visible());
+    f.dialogs.AnswerFile(f.folder / "log1.csv");
+    f.form.Button5Click();
+    EXPECT_EQ(ReadFile(f.folder / "log1.csv"), ReadFile(VARO_TEST_DATA "/saved_log.csv"));
+    EXPECT_FALSE(f.form.Button5.Visible());
+  }
+}
+
+TEST(StoredLogTest, ReplayingASavedDownloadLeavesTheReplayedFileHeld) {
+  DownloadFixture f;
+  f.Download(Stream(kRecords));
+  f.dialogs.AnswerFile(VARO_TEST_DATA "/live_recording.csv");
+  f.form.Button3Click();
+  const std::vector<std::string> replayed = f.form.LogLines.Lines();
+  f.dialogs.AnswerFile(f.folder / "log1.csv");
+  f.form.Button5Click();
+  EXPECT_EQ(f.form.LogLines.Lines(), replayed);
+}
+
+TEST(StoredLogTest, ADownloadEndingShortOfTheCountSaysWhatCameAndKeepsIt) {
+  const std::string shortfall =
+      "The download ended with 2 of the 3 stored records. Save keeps those that arrived; download "
+      "again for all.";
+  struct Case {
+    const char* name;
+    const char* end;  // what follows the records, or nullptr: the port goes away
+    std::string message;
+  };
+  const Case cases[] = {
+      {"its closing byte", "#", shortfall},
+      {"the port gone", nullptr, "The port went away. " + shortfall},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DownloadFixture f;
+    f.form.Label6Click();
+    f.port.Arrive("\r\n" + Stream({kRecords[0], kRecords[1]}));
+    try {
+      if (c.end != nullptr) {
+        f.port.Arrive(c.end);
+      } else {
+        f.port.Vanish("The port went away.");
+      }
+      ADD_FAILURE() << "nothing said";
+    } catch (const PlatformError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+    EXPECT_TRUE(f.form.Button5.Visible());
+    EXPECT_FALSE(f.form.Label22.Visible());
+    f.dialogs.AnswerFile(f.folder / "part.csv");
+    f.form.Button5Click();
+    EXPECT_EQ(ReadFile(f.folder / "part.csv"),
+              "@1G=050\r\n" + kLines[0] + "\r\n" + kLines[1] + "\r\n");
+
+    // The next download offers "Save" only at its end, for all its records.
+    f.form.Label6Click();
+    EXPECT_FALSE(f.form.Button5.Visible());
+    f.port.Arrive("\r\n" + Stream(kRecords) + "#");
+    f.dialogs.AnswerFile(f.folder / "whole.csv");
+    f.form.Button5Click();
+    EXPECT_EQ(ReadFile(f.folder / "whole.csv"), ReadFile(VARO_TEST_DATA "/saved_log.csv"));
+  }
+}
+
+TEST(StoredLogTest, AShortDownloadShowsItsOwnStatisticsAndNothingOfTheRunBefore) {
+  DownloadFixture f;
+  f.form.Label14.SetCaption("the run before");
+  f.form.ChartCanvas.SetBrushColor(kBlack);
+  f.form.ChartCanvas.FillRect(Rect{0, 0, kChartWidth, kChartHeight});
+  f.form.ChartCanvas.SetBrushColor(kWhite);
+  // Three records across the chart, at columns 0, 213 and 426.
+  f.Download(Stream(kRecords));
+  EXPECT_EQ(f.form.Label14.Caption(), "max=0.10 min=-2.24 avr=-0.71");
+  for (int x = 0; x < kChartWidth; ++x) {
+    for (int y = 1; y < kChartHeight - 1; ++y) {
+      ASSERT_NE(f.form.ChartCanvas.Pixel(x, y), kBlack) << x << "," << y;
+    }
+  }
 }
 
 TEST(StoredLogTest, ASavedLogReplaysWithItsOwnScale) {
