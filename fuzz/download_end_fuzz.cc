@@ -28,7 +28,8 @@ struct Downloads : LinkEvents {
     FUZZ_CHECK(block[size] == 0);
     records.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(size));
   }
-  void DownloadEnded() override { ++ended; }
+  void DownloadBegunAgain() override {}
+  void DownloadEnded(const DownloadEnd& /*end*/) override { ++ended; }
 
   std::string records;
   int ended = 0;
@@ -45,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PortSelection ports;
   ports.FixedPort = in.Byte() % 2;
   Timer countdown("Timer2");
+  Timer quiet("Timer3");
   Downloads events;
-  Link link(port, ports, countdown, events);
+  Link link(port, ports, countdown, quiet, events);
   port.SetOnTriggerAvail([&link](int waiting) { link.TriggerAvail(waiting); });
 
   const int count = in.Below(400);

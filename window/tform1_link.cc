@@ -43,6 +43,8 @@ void TForm1::Timer2Timer() {
   }
 }
 
+void TForm1::Timer3Timer() { link.QuietTimeOver(); }
+
 void TForm1::SendReportRequest() {
   Memo1.Clear();
   link.RequestReport();

@@ -2,6 +2,7 @@
 
 #include "link/buffer_take.h"
 #include "platform/platform_error.h"
+#include "recording/log_format.h"
 #include "recording/replay_reader.h"
 #include "window/tform1.h"
 
@@ -43,7 +44,17 @@ void TForm1::ProcessDownloadBlock(const std::uint8_t* block, int size) {
   }
 }
 
-void TForm1::DownloadEnded() {
+// What the download showed came from another download: it starts over as the
+// click started it.
+void TForm1::DownloadBegunAgain() {
+  chart.ResetForDownload();
+  LogLines.Clear();
+  LogLines.Add(LogScaleLine(link.Values().CountsPerG));
+  record_year_ = StartRecordYear(link.Values().YearBase);
+  ResetAllStats(stats);
+}
+
+void TForm1::DownloadEnded(const DownloadEnd& /*end*/) {
   Button5.SetVisible(true);
   Label22.SetVisible(false);
 }
