@@ -16,7 +16,8 @@ bool IsUpperHex(std::uint8_t byte) {
 bool FitsAt(int at, std::uint8_t byte) {
   if (at < kStampDigits) return IsUpperHex(byte);
   if (at < kLineEndAt) return true;  // the hundredths, or what a short record has there
-  return byte == (at == kLineEndAt ? '\r' : '\n');
+  const std::uint8_t line_end = at == kLineEndAt ? '\r' : '\n';
+  return byte == line_end;
 }
 
 }  // namespace
