@@ -5,8 +5,17 @@
 
 namespace varo {
 
-Link::Link(SerialPort& port, const PortSelection& ports, Timer& countdown_timer, LinkEvents& events)
-    : port_(port), ports_(ports), countdown_timer_(countdown_timer), events_(events) {}
+Link::Link(SerialPort& port, const PortSelection& ports, Timer& countdown_timer, Timer& quiet_timer,
+           LinkEvents& events)
+    : port_(port),
+      ports_(ports),
+      countdown_timer_(countdown_timer),
+      quiet_timer_(quiet_timer),
+      events_(events) {}
+
+// Every command opens the port before it changes LinkState: a port that cannot
+// be opened then leaves the link as it was, and no guard of a state the
+// command never reached holds the next try back.
 
 void Link::RequestReport() {
   port_.SetOpen(true);
@@ -16,8 +25,8 @@ void Link::RequestReport() {
 }
 
 void Link::StartLive() {
-  link_state_ = LiveStream;
   port_.SetOpen(true);
+  link_state_ = LiveStream;
   // Whatever an earlier exchange left in the queue would read as frames.
   TakeIntoBuffer(port_, rx_, port_.InBuffUsed());
   port_.PutString(kLiveStartCommand);
@@ -43,9 +52,9 @@ bool Link::SendSetting(const SettingChoice& choice, const std::string& name) {
 
 void Link::SendNumberSetting(const NumberSetting& setting, const std::string& text) {
   const std::string command = NumberCommand(setting, StrToInt(text));
+  port_.SetOpen(true);
   link_state_ = ReportWait;
   ClearRxBuffer(rx_);
-  port_.SetOpen(true);
   port_.PutString(command);
 }
 
@@ -54,17 +63,23 @@ void Link::StartDownload() {
   // new one's header and shift every record after it. Live mode leaves whole
   // frames, and the start of one whose rest is still on the line: the header
   // wait passes over those, and needs the start to know the frame.
+  port_.SetOpen(true);
+  // A stalled instrument may send the rest of the abandoned download before it
+  // answers: the records then watch for where this one begins.
+  rest_may_follow_ =
+      link_state_ == DownloadHeader || link_state_ == DownloadRecords || last_download_short_;
   frames_ahead_ = link_state_ == LiveStream;
   if (!frames_ahead_) TakeIntoBuffer(port_, rx_, port_.InBuffUsed());
   ClearRxBuffer(rx_);
+  StopQuietTimer();
+  download_records_ = 0;
   link_state_ = DownloadHeader;
-  port_.SetOpen(true);
   port_.PutString(kDownloadCommand);
 }
 
 void Link::SetClock(const std::string& date_text, const std::string& time_text) {
-  link_state_ = ClockWait;
   port_.SetOpen(true);
+  link_state_ = ClockWait;
   port_.PutString(ClockCommand(date_text, time_text));
 }
 

@@ -18,6 +18,25 @@ namespace varo {
 constexpr int kCloseCountdownIntervalMs = 10;
 constexpr int kCloseCountdownTicks = 20;
 
+// A lone byte that no further byte followed for this long is the download's
+// last: at 38400 bit/s the next byte of a record follows within 0.3 ms.
+constexpr int kDownloadQuietMs = 100;
+
+// How a download ended, and how many of the records the report counted came.
+struct DownloadEnd {
+  enum class How {
+    kClosingByte,  // a byte that cannot begin a record, alone behind the records
+    kAllRecords,   // as many records as the report counted, and one byte behind them
+    kQuietLine,    // one byte alone, and then nothing for kDownloadQuietMs
+  };
+  How how = How::kClosingByte;
+  // Whole, well-framed records of this download.
+  std::int32_t records = 0;
+  // RecordCount of the last report: 0 when no report gave one.
+  std::int32_t expected = 0;
+  bool AllArrived() const { return expected > 0 && records >= expected; }
+};
+
 // What the link tells the window while an exchange runs.
 class LinkEvents {
  public:
@@ -29,10 +48,15 @@ class LinkEvents {
   virtual void ReportComplete(const std::string& shown_text, const ReportTexts& texts) = 0;
   // The whole live frames one event took: size is a multiple of 8.
   virtual void ProcessLiveBlock(const std::uint8_t* block, int size) = 0;
-  // The whole stored records one event took: size is a multiple of 20.
+  // The whole stored records one event took: size is a multiple of 20, and
+  // each record ends in CR LF.
   virtual void ProcessDownloadBlock(const std::uint8_t* block, int size) = 0;
-  // The download's closing byte has come; the link is Idle again.
-  virtual void DownloadEnded() = 0;
+  // The records given since the download's start were the rest of a download
+  // that stalled and was started again: they are not this download's, and its
+  // own records follow.
+  virtual void DownloadBegunAgain() = 0;
+  // The download has ended; the link is Idle again.
+  virtual void DownloadEnded(const DownloadEnd& end) = 0;
 };
 
 // The protocol with the instrument, end to end: the commands, what each
@@ -40,7 +64,9 @@ class LinkEvents {
 // the values of the last report and the close countdown after it.
 class Link {
  public:
-  Link(SerialPort& port, const PortSelection& ports, Timer& countdown_timer, LinkEvents& events);
+  // The quiet timer runs only while a download's lone last byte waits.
+  Link(SerialPort& port, const PortSelection& ports, Timer& countdown_timer, Timer& quiet_timer,
+       LinkEvents& events);
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
 
@@ -50,9 +76,13 @@ class Link {
   // Whether the countdown owns the shared timer, and one tick of it.
   bool CountdownRunning() const;
   void CountdownTick();
+  // The quiet timer's tick: the download's lone byte has waited
+  // kDownloadQuietMs with no byte behind it.
+  void QuietTimeOver();
 
   // The commands, in the order of their steps: each opens the port (raising
-  // PlatformError when it cannot, which ends the command there) and sends.
+  // PlatformError when it cannot, which ends the command there and leaves
+  // LinkState as it was) and sends.
   void RequestReport();
   void StartLive();
   void StopLive();
@@ -81,21 +111,36 @@ class Link {
   void RecordsEvent(int count);
   void LiveEvent(int count);
   void CloseUnlessFixed();
-  // Whether the event took bytes and the state it left can use the bytes
-  // still waiting at once.
-  bool CanUseWaitingBytes(int count);
-  // Whether what waits is the download's closing byte and nothing else.
-  bool ClosingByteWaits(int waiting);
+  // Whether the event took bytes and the state it left (entered in the state
+  // given) can use the bytes still waiting at once.
+  bool CanUseWaitingBytes(int count, std::int32_t entered);
+  // Takes the bytes at the front that cannot begin a record; returns how
+  // many. One byte is always left.
+  int PassOverNonRecord(int waiting);
+  // The end rules for a lone byte behind the records.
+  void LoneByteWaits();
+  void EndDownload(DownloadEnd::How how);
+  void StopQuietTimer();
 
   SerialPort& port_;
   const PortSelection& ports_;
   Timer& countdown_timer_;
+  Timer& quiet_timer_;
   LinkEvents& events_;
   std::int32_t link_state_ = Idle;
   ReceiveBuffer rx_;
   std::int32_t close_ticks_ = 0;
   // The download was started in live mode: frames may come ahead of its header.
   bool frames_ahead_ = false;
+  // Whole records of the running download.
+  std::int32_t download_records_ = 0;
+  // The download before this one stalled: its rest may still come, ahead of
+  // this one's header.
+  bool rest_may_follow_ = false;
+  // The last download did not bring all the records its report counted.
+  bool last_download_short_ = false;
+  // Bytes that could begin no record were passed over since the last record.
+  bool passed_over_ = false;
   ReportValues values_;
 };
 

@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <array>
+
 #include "link/buffer_take.h"
 #include "link/link.h"
+#include "link/record_framing.h"
 #include "link/report_assembly.h"
 #include "link/report_parser.h"
 
@@ -8,6 +12,7 @@ namespace varo {
 // What a data-available event takes from the port, by LinkState.
 
 void Link::TriggerAvail(int count) {
+  const std::int32_t entered = link_state_;
   switch (link_state_) {
     case Idle:
       return;  // the bytes wait in the port for the next exchange
@@ -29,7 +34,7 @@ void Link::TriggerAvail(int count) {
     default:
       return;
   }
-  if (CanUseWaitingBytes(count)) port_.RaiseTriggerAvailAgain();
+  if (CanUseWaitingBytes(count, entered)) port_.RaiseTriggerAvailAgain();
 }
 
 void Link::ReportEvent(int count) {
@@ -76,37 +81,94 @@ void Link::HeaderEvent(int count) {
   if (waiting < kDownloadHeaderBytes) return;
   if (frames_ahead_ && port_.PeekChar() == kLiveFrameStart) return;
   port_.GetBlock(rx_.RxBuffer.data(), kDownloadHeaderBytes);
+  passed_over_ = false;
   link_state_ = DownloadRecords;
 }
 
-namespace {
-
-// Records are written in upper-case hexadecimal; the download's closing byte
-// is none of those characters.
-bool CanBeginRecord(std::uint8_t byte) {
-  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F');
-}
-
-}  // namespace
-
-bool Link::ClosingByteWaits(int waiting) {
-  return waiting == 1 && !CanBeginRecord(port_.PeekChar());
-}
-
+// Only whole records whose line end stands where a record's does are taken, so
+// bytes of two records are never read as one; what cannot begin a record is
+// passed over up to where one can begin.
 void Link::RecordsEvent(int count) {
-  const int taken = TakeWholeUnits(port_, rx_, count, kStoredRecordBytes);
-  events_.ProcessDownloadBlock(rx_.RxBuffer.data(), taken);
-  // A lone byte behind the whole records ends the download only when it is
-  // the closing byte: in the middle of a transfer it is the start of the next
-  // record, which the next event completes.
-  if (!ClosingByteWaits(count - taken)) return;
+  StopQuietTimer();
+  const int bounded = WholeUnitBytes(count, kStoredRecordBytes);
+  port_.PeekBlock(rx_.RxBuffer.data(), bounded);
+  const int framed = FramedRecordBytes(rx_.RxBuffer.data(), bounded);
+  TakeWholeUnits(port_, rx_, framed, kStoredRecordBytes);
+  download_records_ += framed / kStoredRecordBytes;
+  if (framed > 0) passed_over_ = false;
+  events_.ProcessDownloadBlock(rx_.RxBuffer.data(), framed);
+  const int waiting = count - framed;
+  if (framed == bounded && waiting >= kStoredRecordBytes) return;  // the buffer's bound
+  const int passed = PassOverNonRecord(waiting);
+  if (passed > 0) {
+    passed_over_ = true;
+    // Bytes that are no record behind records, in a download started again
+    // after a stall: the stalled one's rest has ended there, and this one's
+    // header with it.
+    if (rest_may_follow_ && download_records_ > 0) {
+      rest_may_follow_ = false;
+      download_records_ = 0;
+      events_.DownloadBegunAgain();
+    }
+  }
+  if (waiting - passed == 1) LoneByteWaits();
+}
+
+int Link::PassOverNonRecord(int waiting) {
+  std::array<std::uint8_t, kStoredRecordBytes> front{};
+  int passed = 0;
+  while (waiting - passed > 1) {
+    const int n = std::min(waiting - passed, kStoredRecordBytes);
+    port_.PeekBlock(front.data(), n);
+    if (CanBeginRecord(front.data(), n)) break;
+    port_.GetChar();
+    ++passed;
+  }
+  return passed;
+}
+
+// A lone byte behind the records is the start of the next record, or the
+// download's closing byte, which the instrument does not name and which may be
+// a hexadecimal digit. It closes the download at once behind all the records
+// the report counted; with no count to reach, when it cannot begin a record
+// and stands right behind one. Otherwise (a noise byte may stand there too)
+// the line's silence decides.
+void Link::LoneByteWaits() {
+  const std::int32_t expected = values_.RecordCount;
+  if (expected > 0 && download_records_ >= expected) {
+    EndDownload(DownloadEnd::How::kAllRecords);
+    return;
+  }
+  const std::uint8_t byte = port_.PeekChar();
+  if (expected <= 0 && !CanBeginRecord(&byte, 1) && !passed_over_ && !rest_may_follow_) {
+    EndDownload(DownloadEnd::How::kClosingByte);
+    return;
+  }
+  quiet_timer_.SetInterval(kDownloadQuietMs);
+}
+
+void Link::QuietTimeOver() {
+  StopQuietTimer();
+  if (link_state_ != DownloadRecords || port_.InBuffUsed() != 1) return;
+  EndDownload(DownloadEnd::How::kQuietLine);
+}
+
+void Link::EndDownload(DownloadEnd::How how) {
   port_.GetChar();
+  StopQuietTimer();
   CloseUnlessFixed();
   link_state_ = Idle;
-  events_.DownloadEnded();
+  const DownloadEnd end{how, download_records_, values_.RecordCount};
+  last_download_short_ = !end.AllArrived();
+  rest_may_follow_ = false;
+  events_.DownloadEnded(end);
 }
 
-bool Link::CanUseWaitingBytes(int count) {
+// Set to 0 at each event and set again behind a lone byte, so that the
+// shell starts the quiet time afresh from the newest byte.
+void Link::StopQuietTimer() { quiet_timer_.SetInterval(0); }
+
+bool Link::CanUseWaitingBytes(int count, std::int32_t entered) {
   const int waiting = port_.InBuffUsed();
   if (waiting >= count) return false;  // nothing was taken: raising again would not move on
   switch (link_state_) {
@@ -115,7 +177,8 @@ bool Link::CanUseWaitingBytes(int count) {
     case DownloadHeader:
       return waiting >= kDownloadHeaderBytes;
     case DownloadRecords:
-      return waiting >= kStoredRecordBytes || ClosingByteWaits(waiting);
+      // A lone byte right behind the header may be the closing byte.
+      return waiting >= kStoredRecordBytes || (entered == DownloadHeader && waiting == 1);
     default:
       return false;
   }

@@ -47,6 +47,9 @@ class SerialPort {
   virtual std::uint8_t GetChar() = 0;
   // The next waiting byte, left waiting; raises PlatformError when none waits.
   virtual std::uint8_t PeekChar() = 0;
+  // Copies the next n waiting bytes into buffer and leaves them waiting.
+  // Asking for more than is waiting raises PlatformError and copies nothing.
+  virtual void PeekBlock(std::uint8_t* buffer, int n) = 0;
 
   void SetOnTriggerAvail(TriggerAvail handler) { on_trigger_avail_ = std::move(handler); }
   void SetOnPortLost(PortLost handler) { on_port_lost_ = std::move(handler); }

@@ -114,6 +114,11 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
     // What a batched timer's ticks drew reaches the screen in the same wake.
     if (timer2_.batched) RepaintCanvases();
   });
+  // The quiet time of a download belongs to the line's own flow.
+  connect(&timer3_.qtimer, &QTimer::timeout, this, [this] {
+    RunEvent([this] { RunTimer(form_.Timer3, timer3_, &TForm1::Timer3Timer); },
+             EventSource::kSerial);
+  });
   // However many events draw on the chart, it reaches the screen once a frame.
   canvas_repaint_.setSingleShot(true);
   connect(&canvas_repaint_, &QTimer::timeout, this, [this] { RepaintCanvases(); });
@@ -328,6 +333,7 @@ void MainWindow::SyncControls() {
   }
   SyncTimer(form_.Timer1, timer1_);
   SyncTimer(form_.Timer2, timer2_);
+  SyncTimer(form_.Timer3, timer3_);
   SyncForm();
 }
 

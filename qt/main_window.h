@@ -47,7 +47,8 @@ class MainWindow : public QWidget {
   // The widget of a control of the layout table; nullptr for other names.
   QWidget* WidgetFor(const std::string& name) const;
   QTimer& TimerFor(const Timer& timer) {
-    return timer.Name() == "Timer1" ? timer1_.qtimer : timer2_.qtimer;
+    if (timer.Name() == "Timer1") return timer1_.qtimer;
+    return timer.Name() == "Timer2" ? timer2_.qtimer : timer3_.qtimer;
   }
 
  protected:
@@ -94,6 +95,7 @@ class MainWindow : public QWidget {
   std::map<std::string, std::size_t> by_name_;
   TimerRun timer1_;
   TimerRun timer2_;
+  TimerRun timer3_;
   QTimer canvas_repaint_;
   std::uint64_t form_synced_ = ~std::uint64_t{0};
   bool closing_ = false;

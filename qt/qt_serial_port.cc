@@ -177,6 +177,16 @@ std::uint8_t QtSerialPort::PeekChar() {
   return static_cast<std::uint8_t>(c);
 }
 
+void QtSerialPort::PeekBlock(std::uint8_t* buffer, int n) {
+  if (n < 0 || n > InBuffUsed()) {
+    throw PlatformError(PortText() + ": fewer bytes waiting than asked for");
+  }
+  if (n == 0) return;
+  if (serial_.peek(reinterpret_cast<char*>(buffer), n) != n) {
+    throw PlatformError(PortText() + ": the waiting bytes could not be read");
+  }
+}
+
 void QtSerialPort::OnReadyRead() {
   // Exceptions must not travel into the event loop: the handler's failure is
   // reported like any other.

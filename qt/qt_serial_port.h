@@ -51,6 +51,7 @@ class QtSerialPort : public SerialPort {
   void GetBlock(std::uint8_t* buffer, int n) override;
   std::uint8_t GetChar() override;
   std::uint8_t PeekChar() override;
+  void PeekBlock(std::uint8_t* buffer, int n) override;
 
   // Asks the user to pick one of the serial ports the system lists.
   static std::optional<std::string> ChooseSystemPort();

@@ -18,7 +18,7 @@ constexpr std::int32_t kStartSubGridCounts = 0;
 }  // namespace
 
 TForm1::TForm1(const FormServices& services)
-    : link(services.port, ports, Timer2, *this),
+    : link(services.port, ports, Timer2, Timer3, *this),
       chart(ChartCanvas, Image3),
       VersionText(kVersionText),
       services_(services),

@@ -59,6 +59,7 @@ class TForm1 : public WindowControls, private LinkEvents {
   void ApdComPort1TriggerAvail(int count);
   void Timer1Timer();
   void Timer2Timer();
+  void Timer3Timer();
 
   // Commands to the instrument.
   void Button1Click();
@@ -112,13 +113,16 @@ class TForm1 : public WindowControls, private LinkEvents {
   void ReportComplete(const std::string& shown_text, const ReportTexts& texts) override;
   void ProcessLiveBlock(const std::uint8_t* block, int size) override;
   void ProcessDownloadBlock(const std::uint8_t* block, int size) override;
-  void DownloadEnded() override;
+  void DownloadBegunAgain() override;
+  void DownloadEnded(const DownloadEnd& end) override;
 
   // The port went away by itself; the loss is reported as a failure.
   void PortWentAway(const std::string& message);
   // The download has ended, by its closing byte or cut off: the chart and the
   // statistics show it alone, and "Save" offers the records that came.
   void ShowDownloadEnded();
+  // A download's log, chart, year and statistics start afresh.
+  void BeginDownloadLog();
   // What the user reads when fewer records came than the report counts; empty
   // when all came.
   std::string DownloadShortfall() const;

@@ -48,6 +48,8 @@ void TForm1::Timer2Timer() {
   }
 }
 
+void TForm1::Timer3Timer() { link.QuietTimeOver(); }
+
 void TForm1::SendReportRequest() {
   Memo1.Clear();
   link.RequestReport();
@@ -121,21 +123,27 @@ void TForm1::Label18Click() { AskAndSend(kDetectSetting); }
 
 void TForm1::Label6Click() {
   if (link.LinkState() == DownloadHeader || ports.SelectedPort == kNoPort) return;
-  // A download is the other road out of live mode.
-  if (link.LinkState() == LiveStream) ShowLiveEnded();
-  chart.ResetForDownload();
-  Memo1.Clear();
-  LogLines.Clear();
-  LogLines.Add(LogScaleLine(link.Values().CountsPerG));
-  // Each download dates its records from the year of the last report.
-  record_year_ = StartRecordYear(link.Values().YearBase);
+  const bool from_live = link.LinkState() == LiveStream;
+  // A port that cannot be opened ends the click here, with nothing changed.
   link.StartDownload();
+  // A download is the other road out of live mode.
+  if (from_live) ShowLiveEnded();
+  Memo1.Clear();
+  BeginDownloadLog();
   // Under way, it replaces the download held; "Save" waits for its end.
-  download_lines_ = LogLines;
   Button5.SetVisible(false);
-  ResetAllStats(stats);
   Label22.SetVisible(true);
   Label20.SetVisible(false);
+}
+
+void TForm1::BeginDownloadLog() {
+  chart.ResetForDownload();
+  LogLines.Clear();
+  LogLines.Add(LogScaleLine(link.Values().CountsPerG));
+  download_lines_ = LogLines;
+  // Each download dates its records from the year of the last report.
+  record_year_ = StartRecordYear(link.Values().YearBase);
+  ResetAllStats(stats);
 }
 
 void TForm1::Label7Click() {

@@ -3,6 +3,7 @@
 
 #include "link/buffer_take.h"
 #include "platform/platform_error.h"
+#include "recording/log_format.h"
 #include "recording/replay_reader.h"
 #include "window/tform1.h"
 
@@ -49,9 +50,13 @@ void TForm1::ProcessDownloadBlock(const std::uint8_t* block, int size) {
   }
 }
 
+// What the download showed came from another download: it starts over as the
+// click started it.
+void TForm1::DownloadBegunAgain() { BeginDownloadLog(); }
+
 // The shortfall is raised last: by then the link is done with the event and
 // "Save" is offered.
-void TForm1::DownloadEnded() {
+void TForm1::DownloadEnded(const DownloadEnd& /*end*/) {
   ShowDownloadEnded();
   const std::string shortfall = DownloadShortfall();
   if (!shortfall.empty()) throw PlatformError(shortfall);

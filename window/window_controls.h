@@ -92,6 +92,8 @@ struct WindowControls {
 
   Timer Timer1{"Timer1"};
   Timer Timer2{"Timer2"};
+  // Runs while a download's lone last byte waits: the line's silence ends it.
+  Timer Timer3{"Timer3"};
 
   FileDialog SaveDialog1;
   FileDialog SaveDialog2;

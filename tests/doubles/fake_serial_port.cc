@@ -1,5 +1,7 @@
 #include "tests/doubles/fake_serial_port.h"
 
+#include <algorithm>
+
 #include "platform/platform_error.h"
 
 namespace varo::testing {
@@ -54,6 +56,13 @@ std::uint8_t FakeSerialPort::GetChar() {
 std::uint8_t FakeSerialPort::PeekChar() {
   if (!open_ || queue_.empty()) throw PlatformError("Serial port: no byte is waiting");
   return queue_.front();
+}
+
+void FakeSerialPort::PeekBlock(std::uint8_t* buffer, int n) {
+  if (n < 0 || static_cast<size_t>(n) > queue_.size() || (!open_ && n > 0)) {
+    throw PlatformError("Serial port: fewer bytes waiting than asked for");
+  }
+  std::copy_n(queue_.begin(), n, buffer);
 }
 
 void FakeSerialPort::Arrive(const std::string& bytes) {

@@ -22,6 +22,7 @@ class FakeSerialPort : public SerialPort {
   void GetBlock(std::uint8_t* buffer, int n) override;
   std::uint8_t GetChar() override;
   std::uint8_t PeekChar() override;
+  void PeekBlock(std::uint8_t* buffer, int n) override;
 
   // Queues bytes as received and raises the event (only while open).
   void Arrive(const std::string& bytes);

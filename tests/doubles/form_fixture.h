@@ -53,10 +53,10 @@ inline std::string Frames(int n) {
   return bytes;
 }
 
-// n stored records of 20 bytes each.
+// n stored records of 20 bytes each: 18 hexadecimal digits and CR LF.
 inline std::string Records(int n) {
   std::string bytes;
-  for (int i = 0; i < n; ++i) bytes += "0123456789ABCDEF0123";
+  for (int i = 0; i < n; ++i) bytes += "0123456789ABCDEF01\r\n";
   return bytes;
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -277,6 +278,94 @@ TEST_F(LinkFaultTest, AStalledDownloadWaitsSilentlyAndAClickStartsItAfresh) {
   }
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
+
+struct ResumedStallCase {
+  const char* name;
+  const char* chunks;
+  bool paced;
+  const char* closing_byte;
+  int frozen_after;       // bytes of the first download before it freezes
+  bool ended_by_silence;  // a lone byte waits at the freeze: its silence ends the download
+};
+
+void PrintTo(const ResumedStallCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr int kResumedRecords = 300;
+
+const ResumedStallCase kResumedStallCases[] = {
+    {"In21BytePiecesAtTheLineRate", "21", true, "#", 2048, false},
+    {"In20BytePieces", "20", false, "#", 2048, false},
+    {"In7BytePieces", "7", false, "#", 2048, false},
+    // 2 header bytes, 50 records and one byte of the next.
+    {"WithClosingByte0AndALoneByteAtTheFreeze", "21", false, "0", 2 + 50 * 20 + 1, true},
+};
+
+class ResumedStallTest : public EndToEndTest,
+                         public ::testing::WithParamInterface<ResumedStallCase> {};
+
+// The instrument froze in its first download; clicked again, it sends the
+// rest of that one and then the whole new one. The log is the new one's
+// records, each once, in order and dated as a download without a stall dates
+// them.
+TEST_P(ResumedStallTest, TheDownloadClickedAgainHoldsExactlyItsOwnRecords) {
+  const ResumedStallCase& c = GetParam();
+  std::vector<std::string> args = {"--records",
+                                   std::to_string(kResumedRecords),
+                                   "--new-year",
+                                   "--chunks",
+                                   c.chunks,
+                                   "--closing-byte",
+                                   c.closing_byte,
+                                   "--stall-then-resume",
+                                   std::to_string(c.frozen_after)};
+  if (!c.paced) args.push_back("--unpaced");
+  StartSim(args);
+  StartProgram();
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(WaitForPortClosed());
+  const auto download = [this] {
+    Click("Label6");
+    EXPECT_TRUE(
+        WaitUntil([this] { return Form().link.LinkState() == Idle; }, std::chrono::seconds(60)));
+  };
+
+  const int before_freeze = 1 + (c.frozen_after - 2) / 20;
+  Click("Label6");
+  if (c.ended_by_silence) {
+    // The lone byte is taken as the closing byte once the line has been quiet.
+    ASSERT_TRUE(WaitUntil([this] { return Form().link.LinkState() == Idle; }));
+    EXPECT_TRUE(Shown("Button5"));
+    // Short of its count, the first download says so.
+    ASSERT_TRUE(WaitUntil([this] { return !Errors().empty(); }));
+    EXPECT_NE(Errors()[0].find("The download ended with 50 of the 300 stored records."),
+              std::string::npos)
+        << Errors()[0];
+  } else {
+    ASSERT_TRUE(WaitUntil([&] { return Form().LogLines.Count() == before_freeze; }));
+    EXPECT_FALSE(WaitUntil([this] { return Form().link.LinkState() == Idle; },
+                           std::chrono::milliseconds(300)));
+  }
+  EXPECT_EQ(Form().LogLines.Count(), before_freeze);
+
+  download();
+  EXPECT_TRUE(Shown("Button5"));
+  const std::vector<std::string> resumed = Form().LogLines.Lines();
+  ASSERT_TRUE(WaitForPortClosed());
+  // The instrument freezes only once: the next download is the reference.
+  download();
+  const std::vector<std::string> clean = Form().LogLines.Lines();
+  ASSERT_EQ(clean.size(), 1u + kResumedRecords);
+  EXPECT_EQ(resumed, clean);
+  // Half the records in the old year, half in the new.
+  EXPECT_EQ(clean[kResumedRecords / 2 + 1].substr(0, 10), "2027/01/01");
+  EXPECT_EQ(clean[kResumedRecords / 2].substr(0, 10), "2026/12/31");
+  EXPECT_EQ(Errors().size(), c.ended_by_silence ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, ResumedStallTest, ::testing::ValuesIn(kResumedStallCases),
+                         [](const ::testing::TestParamInfo<ResumedStallCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace varo::testing

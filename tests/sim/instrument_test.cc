@@ -431,5 +431,21 @@ TEST_F(InstrumentTest, AStalledDownloadSendsHalfARecordAndTheNextOneIsWhole) {
   EXPECT_EQ(again.back(), kDownloadEnd);
 }
 
+TEST_F(InstrumentTest, AFrozenDownloadGoesOnAtTheNextCommandAheadOfItsAnswer) {
+  InstrumentConfig config;
+  config.closing_byte = '0';
+  const std::string whole =
+      kDownloadHeader + ThreeRecords()[0] + ThreeRecords()[1] + ThreeRecords()[2] + "0";
+  config.faults.stall_then_resume = 31;
+  Instrument instrument = Make(config);
+  instrument.Receive("D");
+  EXPECT_EQ(Drain(instrument), whole.substr(0, 31));
+  clock_.now_ms += 5000;
+  EXPECT_EQ(Drain(instrument), "");
+  // Only the first download freezes: the second comes whole behind the rest.
+  instrument.Receive("D");
+  EXPECT_EQ(Drain(instrument), whole.substr(31) + whole);
+}
+
 }  // namespace
 }  // namespace varo::sim

@@ -100,6 +100,11 @@ TEST(SimOptionsTest, OptionsSetWhatTheySay) {
          return o.faults.cut_every == 3 && o.faults.vanish_in_report == 2 &&
                 o.faults.vanish_in_download == 7 && o.faults.stall_download_after == 9;
        }},
+      {{"--stall-then-resume", "2048", "--closing-byte", "0"},
+       [](const SimOptions& o) {
+         return o.faults.stall_then_resume == 2048 && o.closing_byte == '0';
+       }},
+      {{}, [](const SimOptions& o) { return o.closing_byte == '#'; }},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -125,6 +130,9 @@ TEST(SimOptionsTest, BadCommandLinesAreRefused) {
       {"--chunks", "21,,61"},
       {"--chunks", "0"},
       {"--stall", "100"},
+      {"--closing-byte", "00"},
+      {"--closing-byte", ""},
+      {"--stall-then-resume", "0"},
       {"--garbage", "0"},
       {"--start", "2026/13/01 00:00:00"},
       {"--start", "2026/02/29 00:00:00"},

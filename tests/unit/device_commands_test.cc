@@ -173,13 +173,47 @@ TEST(DeviceCommandsTest, LiveStartDrainsThePortBeforeSending) {
   }
 }
 
-TEST(DeviceCommandsTest, LiveStartThatCannotOpenThePortLeavesLiveStateAndButton) {
+TEST(DeviceCommandsTest, LiveStartThatCannotOpenThePortLeavesTheStateAndButton) {
   FormFixture f;
   f.port.FailOpens("COM33: no such port");
   EXPECT_THROW(f.form.Button1Click(), PlatformError);
-  EXPECT_EQ(f.form.link.LinkState(), LiveStream);
+  EXPECT_EQ(f.form.link.LinkState(), Idle);
   EXPECT_TRUE(f.form.Button1.Visible());
   EXPECT_EQ(f.port.Sent(), "");
+}
+
+// A port held by another program fails the command; once it is free, the same
+// command goes out, however often it failed before.
+TEST(DeviceCommandsTest, ACommandWhosePortCannotBeOpenedWorksOnceThePortIsFree) {
+  struct Case {
+    const char* name;
+    std::function<void(FormFixture&)> command;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"the download", [](FormFixture& f) { f.form.Label6Click(); }, "D"},
+      {"the clock", [](FormFixture& f) { f.form.Label19Click(); }, "s"},
+      {"the live start", [](FormFixture& f) { f.form.Button1Click(); }, "x"},
+      {"a typed ID",
+       [](FormFixture& f) {
+         f.dialogs.AnswerQuery("5");
+         f.form.Label4Click();
+       },
+       "N05p"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormFixture f;
+    f.port.FailOpens("COM33 (/dev/pts/9) cannot be opened: the port is in use");
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_THROW(c.command(f), PlatformError);
+      EXPECT_EQ(f.form.link.LinkState(), Idle);
+    }
+    EXPECT_EQ(f.port.Sent(), "");
+    f.port.FailOpens("");
+    c.command(f);
+    EXPECT_EQ(f.port.Sent().substr(0, c.sent.size()), c.sent);
+  }
 }
 
 TEST(DeviceCommandsTest, StopReturnsTheWindowToItsIdleLook) {

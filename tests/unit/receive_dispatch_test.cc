@@ -212,14 +212,24 @@ TEST(ReceiveDispatchTest, ExchangesInChunks) {
        false,
        0,
        [](FormFixture& f) { EXPECT_EQ(f.form.LogLines.Count(), 1 + 7); }},
-      {"the closing byte behind a part of a record waits for the rest of it",
+      {"a part of a record cut short by the closing byte is passed over, and the line's "
+       "silence ends the download",
        0,
        {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"),
-        Arrive(Records(2) + Records(1).substr(0, 5) + "#")},
-       DownloadRecords,
-       true,
-       6,
-       [](FormFixture& f) { EXPECT_EQ(f.form.LogLines.Count(), 1 + 2); }},
+        Arrive(Records(2) + Records(1).substr(0, 5) + "#"), Act([](FormFixture& f) {
+          EXPECT_EQ(f.form.link.LinkState(), DownloadRecords);
+          EXPECT_EQ(f.port.InBuffUsed(), 1);
+          EXPECT_EQ(f.form.Timer3.Interval(), kDownloadQuietMs);
+          f.form.Timer3Timer();
+        })},
+       Idle,
+       false,
+       0,
+       [](FormFixture& f) {
+         EXPECT_EQ(f.form.LogLines.Count(), 1 + 2);
+         EXPECT_TRUE(f.form.Button5.Visible());
+         EXPECT_EQ(f.form.Timer3.Interval(), 0);
+       }},
       {"a whole download in one burst is taken to its end",
        0,
        {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(3) + "e")},
@@ -355,18 +365,27 @@ struct LinkRig : LinkEvents {
   void ProcessLiveBlock(const std::uint8_t* /*block*/, int size) override {
     live_sizes.push_back(size);
   }
-  void ProcessDownloadBlock(const std::uint8_t* /*block*/, int size) override {
+  void ProcessDownloadBlock(const std::uint8_t* block, int size) override {
     download_sizes.push_back(size);
+    download_bytes.append(reinterpret_cast<const char*>(block), static_cast<size_t>(size));
   }
-  void DownloadEnded() override { ++downloads_ended; }
+  void DownloadBegunAgain() override { ++downloads_begun_again; }
+  void DownloadEnded(const DownloadEnd& end) override {
+    ++downloads_ended;
+    last_end = end;
+  }
 
   testing::FakeSerialPort port;
   PortSelection ports;
   Timer timer{"Timer2"};
-  Link link{port, ports, timer, *this};
+  Timer quiet{"Timer3"};
+  Link link{port, ports, timer, quiet, *this};
   std::vector<int> live_sizes;
   std::vector<int> download_sizes;
+  std::string download_bytes;
   int downloads_ended = 0;
+  int downloads_begun_again = 0;
+  DownloadEnd last_end;
 };
 
 TEST(ReceiveDispatchTest, TakesBoundedByTheBufferAreRaisedAgainUntilNothingUsableRemains) {
@@ -419,6 +438,149 @@ TEST(ReceiveDispatchTest, TakesBoundedByTheBufferAreRaisedAgainUntilNothingUsabl
     EXPECT_TRUE(r.download_sizes.empty());
     EXPECT_EQ(r.link.LinkState(), DownloadRecords);
     EXPECT_EQ(r.port.InBuffUsed(), 4);
+  }
+}
+
+// The stream cut into pieces of size bytes, each an event of its own.
+std::vector<std::string> Pieces(const std::string& stream, size_t size) {
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < stream.size(); at += size) pieces.push_back(stream.substr(at, size));
+  return pieces;
+}
+
+TEST(ReceiveDispatchTest, EachWayADownloadEnds) {
+  using How = DownloadEnd::How;
+  struct Case {
+    const char* name;
+    std::int32_t record_count;  // of the last report
+    std::vector<std::string> events;
+    bool quiet;  // the quiet time passes after the events
+    bool ended;
+    How how;
+    int records;
+    int waiting;
+  };
+  const Case cases[] = {
+      {"a byte that cannot begin a record, right behind a record, ends it at once",
+       0,
+       {"hh" + Records(3) + "#"},
+       false,
+       true,
+       How::kClosingByte,
+       3,
+       0},
+      {"with fewer records than counted, such a byte waits for the line's silence",
+       5,
+       {"hh" + Records(3) + "#"},
+       false,
+       false,
+       How::kClosingByte,
+       3,
+       1},
+      {"a closing byte 0 behind as many records as the report counted ends it at once",
+       3,
+       {"hh" + Records(3) + "0"},
+       false,
+       true,
+       How::kAllRecords,
+       3,
+       0},
+      {"the same in pieces of 21 bytes", 3, Pieces("hh" + Records(3) + "0", 21), false, true,
+       How::kAllRecords, 3, 0},
+      {"a closing byte 0 with no count to reach waits for the line's silence",
+       0,
+       {"hh" + Records(3) + "0"},
+       false,
+       false,
+       How::kClosingByte,
+       3,
+       1},
+      {"and the silence ends it", 0, {"hh" + Records(3) + "0"}, true, true, How::kQuietLine, 3, 0},
+      {"a lone digit before the count is reached is the start of the next record",
+       5,
+       {"hh" + Records(3) + "0", Records(2).substr(1) + "#"},
+       false,
+       true,
+       How::kAllRecords,
+       5,
+       0},
+      {"a closing byte 0 behind fewer records than counted ends with the silence",
+       5,
+       {"hh" + Records(3) + "0"},
+       true,
+       true,
+       How::kQuietLine,
+       3,
+       0},
+      {"the silence does not end it while a part of a record waits",
+       0,
+       {"hh" + Records(1) + "01234"},
+       true,
+       false,
+       How::kClosingByte,
+       1,
+       5},
+      {"nor once a byte has followed the lone one",
+       0,
+       {"hh" + Records(1) + "0", "1"},
+       true,
+       false,
+       How::kClosingByte,
+       1,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkRig r;
+    r.link.Values().RecordCount = c.record_count;
+    r.link.StartDownload();
+    for (const std::string& bytes : c.events) r.port.Arrive(bytes);
+    const bool armed = c.quiet || (c.waiting == 1 && !c.ended);
+    EXPECT_EQ(r.quiet.Interval(), armed && c.waiting < 2 ? kDownloadQuietMs : 0);
+    if (c.quiet) r.link.QuietTimeOver();
+    EXPECT_EQ(r.downloads_ended, c.ended ? 1 : 0);
+    EXPECT_EQ(r.link.LinkState(), c.ended ? Idle : DownloadRecords);
+    EXPECT_EQ(r.port.InBuffUsed(), c.waiting);
+    EXPECT_EQ(r.download_bytes, Records(c.records));
+    if (c.ended) {
+      EXPECT_EQ(r.last_end.how, c.how);
+      EXPECT_EQ(r.last_end.records, c.records);
+      EXPECT_EQ(r.last_end.expected, c.record_count);
+      EXPECT_FALSE(r.port.IsOpen());
+      EXPECT_EQ(r.quiet.Interval(), 0);
+    }
+  }
+}
+
+TEST(ReceiveDispatchTest, BytesThatAreNoRecordArePassedOverUpToTheNextWholeRecord) {
+  struct Case {
+    const char* name;
+    std::string stream;
+    int records;
+  };
+  const Case cases[] = {
+      {"noise between records", "hh" + Records(2) + "xyz" + Records(2) + "#", 4},
+      {"a record that lost its line end on the line",
+       "hh" + Records(1) + "0123456789ABCDEF01" + Records(2) + "#", 3},
+      {"a record of 18 bytes", "hh" + Records(1) + "0123456789ABCDEF\r\n" + Records(2) + "#", 3},
+      {"a line end two bytes early",
+       "hh" + Records(1) + "0123456789ABCDEF\r\n01" + Records(1) + "#", 2},
+      {"a zero byte inside a record", "hh" + std::string("01234567\0", 9) + Records(2) + "#", 2},
+  };
+  for (const Case& c : cases) {
+    for (const size_t piece : {size_t{1}, size_t{7}, size_t{20}, size_t{21}, size_t{4000}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      LinkRig r;
+      // A noise byte alone in its event stands where a closing byte would: the
+      // report's count tells them apart.
+      r.link.Values().RecordCount = c.records;
+      r.link.StartDownload();
+      for (const std::string& bytes : Pieces(c.stream, piece)) r.port.Arrive(bytes);
+      EXPECT_EQ(r.download_bytes, Records(c.records));
+      EXPECT_EQ(r.downloads_ended, 1);
+      EXPECT_EQ(r.last_end.records, c.records);
+      EXPECT_EQ(r.link.LinkState(), Idle);
+    }
   }
 }
 

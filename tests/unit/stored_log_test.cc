@@ -212,6 +212,9 @@ TEST(StoredLogTest, ADownloadEndingShortOfTheCountSaysWhatCameAndKeepsIt) {
     try {
       if (c.end != nullptr) {
         f.port.Arrive(c.end);
+        // Short of the count, a lone last byte ends the download once the line
+        // has been quiet.
+        f.form.Timer3Timer();
       } else {
         f.port.Vanish("The port went away.");
       }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "link/code_tables.h"
+#include "tools/varo-sim/stored_records.h"
 
 namespace varo::sim {
 
@@ -47,6 +48,9 @@ void Instrument::Execute(const Command& command) {
   live_ = false;
   // A new command cuts short a download that is still being sent.
   DropPending(PieceKind::kDownload);
+  // A frozen download goes on first, as a stalled instrument may.
+  PushDownloadBytes(frozen_rest_);
+  frozen_rest_.clear();
   InstrumentSettings& s = config_.settings;
   switch (command.kind) {
     case Command::Kind::kReport:
@@ -102,7 +106,8 @@ void Instrument::PushDownload() {
   std::size_t sent = records.size();
   if (f.vanish_in_download > 0) sent = std::min<std::size_t>(sent, f.vanish_in_download);
   // Only the first download stalls, so that a restarted one can be seen through.
-  if (f.stall_download_after > 0 && ++downloads_sent_ == 1) {
+  ++downloads_sent_;
+  if (f.stall_download_after > 0 && downloads_sent_ == 1) {
     sent = std::min<std::size_t>(sent, f.stall_download_after);
   }
   for (std::size_t i = 0; i < sent; ++i) Push(records[i], PieceKind::kDownload);
@@ -114,7 +119,26 @@ void Instrument::PushDownload() {
     Push(records[sent].substr(0, records[sent].size() / 2), PieceKind::kDownload);
     return;
   }
-  if (!f.no_closing_byte) Push(std::string(1, kDownloadEnd), PieceKind::kDownload);
+  if (!f.no_closing_byte) Push(std::string(1, config_.closing_byte), PieceKind::kDownload);
+  if (f.stall_then_resume > 0 && downloads_sent_ == 1) FreezeDownload();
+}
+
+void Instrument::FreezeDownload() {
+  std::string download;
+  for (auto it = pieces_.rbegin(); it != pieces_.rend() && it->kind == PieceKind::kDownload; ++it) {
+    download.insert(0, it->bytes);
+  }
+  DropPending(PieceKind::kDownload);
+  const auto sent =
+      std::min(download.size(), static_cast<std::size_t>(config_.faults.stall_then_resume));
+  PushDownloadBytes(download.substr(0, sent));
+  frozen_rest_ = download.substr(sent);
+}
+
+void Instrument::PushDownloadBytes(const std::string& bytes) {
+  for (std::size_t at = 0; at < bytes.size(); at += kRecordBytes) {
+    Push(bytes.substr(at, kRecordBytes), PieceKind::kDownload);
+  }
 }
 
 void Instrument::StartLive() {

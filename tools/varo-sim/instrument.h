@@ -56,6 +56,9 @@ struct Faults {
   // The first download sends this many records (0: all) and half of the next,
   // and then nothing until the next command.
   std::int32_t stall_download_after = 0;
+  // The first download freezes after this many of its bytes (0: never); the
+  // next command first gets the rest of it, and then its own answer.
+  std::int32_t stall_then_resume = 0;
 };
 
 struct InstrumentConfig {
@@ -63,6 +66,8 @@ struct InstrumentConfig {
   std::uint64_t seed = 1;
   // The stored records, kRecordBytes each; their number is the report's count.
   std::vector<std::string> records;
+  // The byte behind a download's last record.
+  char closing_byte = kDownloadEnd;
   Faults faults;
   // Live frames made a second; 0: one each sampling period, as the instrument
   // makes them. A load for the program beyond what the line carries.
@@ -116,7 +121,13 @@ class Instrument {
   void CutLastFrame();
   void PushReport();
   void PushDownload();
+  // Keeps the first stall_then_resume bytes of the download just pushed and
+  // holds the rest back.
+  void FreezeDownload();
   void DropPending(PieceKind kind);
+  // Pieces of at most a record's size, so that the line carries them as it
+  // carries records.
+  void PushDownloadBytes(const std::string& bytes);
 
   InstrumentConfig config_;
   const SimClock& clock_;
@@ -136,6 +147,8 @@ class Instrument {
   std::int32_t reports_sent_ = 0;
   std::int32_t downloads_sent_ = 0;
   std::int64_t stall_until_ms_ = 0;
+  // What a frozen download has still to send.
+  std::string frozen_rest_;
   std::uint32_t frame_sequence_ = 0;
   SimRandom noise_;
 };

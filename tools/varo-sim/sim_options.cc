@@ -284,6 +284,13 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
             o.faults.vanish_after, 1, 1000000);
   AddFlag(*app, "--no-closing-byte", faults, "end downloads without their closing byte",
           o.faults.no_closing_byte);
+  AddValue(*app, "--closing-byte", "C", faults, "end downloads with this one character (default #)",
+           [&o](const std::string& v) {
+             if (v.size() != 1) {
+               throw CLI::ValidationError("--closing-byte", "\"" + v + "\" is not one character.");
+             }
+             o.closing_byte = v[0];
+           });
   AddNumber(*app, "--cut-frames", faults,
             "cut every Nth live frame short: only its first 1 to 7\n"
             "bytes are sent",
@@ -300,6 +307,10 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
             "in the first download send the header, N records and\n"
             "half of the next one, then nothing until the next command",
             o.faults.stall_download_after, 1, kMaxRecords);
+  AddNumber(*app, "--stall-then-resume", faults,
+            "freeze the first download after N of its bytes; the\n"
+            "next command first gets the rest of it, then its answer",
+            o.faults.stall_then_resume, 1, 1000000);
 
   AddFlag(*app, "--help", other, "show this text and exit", o.help);
   AddFlag(*app, "--version", other, "show the version and exit", o.version);
@@ -343,6 +354,7 @@ InstrumentConfig BuildConfig(const SimOptions& o) {
   config.settings = o.settings;
   config.seed = o.seed;
   config.faults = o.faults;
+  config.closing_byte = o.closing_byte;
   config.frame_rate = o.frame_rate;
   if (!o.records_file.empty()) {
     RecordFile file = LoadRecordFile(o.records_file);

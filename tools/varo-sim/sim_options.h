@@ -40,6 +40,7 @@ struct SimOptions {
   std::string records_file;
   std::uint64_t seed = 1;
   Faults faults;
+  char closing_byte = kDownloadEnd;
   // Live frames a second instead of the sampling period's; 0: as sampled.
   std::int32_t frame_rate = 0;
 };
