@@ -74,6 +74,22 @@ TEST(LiveRecordingTest, EveryLiveSampleIsALineOfTheFileUntilStop) {
   EXPECT_EQ(f.folder.Names(), std::vector<std::string>{"run110_23_45.csv"});
 }
 
+// The gain is a display aid: the chart draws the gained values, while the file
+// holds the instrument's values in G whatever the gain.
+TEST(LiveRecordingTest, TheFileHoldsTheSameLinesAtEveryGain) {
+  for (const int gain : {1, 2, 4, 8}) {
+    SCOPED_TRACE(gain);
+    RecordingFixture f;
+    while (f.form.gain.Exaggeration != gain) f.form.Button8Click();
+    f.StartLive(f.folder / "run1.csv");
+    f.SendSequence(0, 205);
+    // The last frame's Z is 1 G.
+    EXPECT_EQ(f.form.chart.Sweep().LastTraceY[kAxisZ], 150 - 50 * gain);
+    EXPECT_EQ(ReadFile(f.folder / "run110_23_45.csv"),
+              ReadFile(VARO_TEST_DATA "/live_recording.csv"));
+  }
+}
+
 TEST(LiveRecordingTest, WithoutAChosenFileLiveModeRunsAndNothingIsWritten) {
   RecordingFixture f;
   f.form.Button1Click();  // the dialog is cancelled
