@@ -90,6 +90,24 @@ TEST(LiveRecordingTest, TheFileHoldsTheSameLinesAtEveryGain) {
   }
 }
 
+TEST(LiveRecordingTest, ALogSavedWhileRecordingLeavesTheRollOverFilesWhereTheyWere) {
+  RecordingFixture f;
+  f.form.ComboBox3.SetText("10\xE7\xA7\x92");
+  f.form.ComboBox3Change();
+  f.StartLive(f.folder / "rec.csv");
+  for (int i = 0; i < 1000; i += 200) f.SendSequence(i, 200);
+  std::filesystem::create_directory(f.folder / "other");
+  f.form.LogLines.Add("@1G=050");
+  f.dialogs.AnswerFile(f.folder / "other/log.csv");
+  f.form.Button5Click();
+  ASSERT_EQ(ReadFile(f.folder / "other/log.csv"), "@1G=050\r\n");
+  for (int i = 1000; i < 2010; i += 202) f.SendSequence(i, 202);
+  EXPECT_EQ(f.folder.Names(),
+            (std::vector<std::string>{"other", "rec10_23_45.csv", "rec10_23_54.csv"}));
+  EXPECT_EQ(ReadFile(f.folder / "rec10_23_54.csv").size(),
+            10 * (ReadFile(f.folder / "rec10_23_45.csv").find('\n') + 1));
+}
+
 TEST(LiveRecordingTest, WithoutAChosenFileLiveModeRunsAndNothingIsWritten) {
   RecordingFixture f;
   f.form.Button1Click();  // the dialog is cancelled
