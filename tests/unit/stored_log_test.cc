@@ -177,5 +177,17 @@ TEST(StoredLogTest, AReplayWithTheDialogCancelledReplaysTheLogHeld) {
   EXPECT_EQ(f.form.Label16.Caption(), "max=1.00 min=1.00 avr=1.00");
 }
 
+TEST(StoredLogTest, ARealTimeFileReplaysFromItsFirstLine) {
+  FormFixture f;
+  f.form.LogLines.Add("9:05:07.100, 001.00,-00.50,002.00");
+  f.form.LogLines.Add("9:05:07.120, 000.50,-00.24,001.00");
+  f.form.Button3Click();
+  // Shown as the design shows line 0, and replayed as well.
+  EXPECT_EQ(f.form.Label20.Caption(), "9:05:07.100, 001.00,-00.50,002.00  ");
+  EXPECT_EQ(f.form.Label14.Caption(), "max=1.00 min=0.50 avr=0.50");
+  EXPECT_EQ(f.form.Label15.Caption(), "max=-0.22 min=-0.50 avr=-0.22");
+  EXPECT_EQ(f.form.Label16.Caption(), "max=2.00 min=1.00 avr=1.00");
+}
+
 }  // namespace
 }  // namespace varo
