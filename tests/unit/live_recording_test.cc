@@ -194,6 +194,16 @@ TEST(LiveRecordingTest, TheSaveIntervalIsChosenByTheUserAndRollsFilesOver) {
   f.form.ComboBox3.SetText("7");
   f.form.ComboBox3Change();
   EXPECT_EQ(f.form.recorder.SaveIntervalSec, 60);
+  // Every choice of the list.
+  const std::pair<const char*, std::int32_t> choices[] = {
+      {"10\xE7\xA7\x92", 10},   {"1\xE5\x88\x86", 60},    {"10\xE5\x88\x86", 600},
+      {"30\xE5\x88\x86", 1800}, {"60\xE5\x88\x86", 3600}, {"120\xE5\x88\x86", 7200},
+  };
+  for (const auto& [text, seconds] : choices) {
+    f.form.ComboBox3.SetText(text);
+    f.form.ComboBox3Change();
+    EXPECT_EQ(f.form.recorder.SaveIntervalSec, seconds) << text;
+  }
 }
 
 }  // namespace
