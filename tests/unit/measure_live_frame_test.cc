@@ -90,7 +90,7 @@ TEST(LiveFrameTest, EachSlotYieldsTheNextWholeFrameOfTheBlock) {
        {RawSample{0x0A, 0x0B, 0x0F}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
         std::nullopt, std::nullopt}},
       {"noise that completes a cut frame's six characters is passed over",
-       "G01\xff\xfe\x01zG7F80FF5",
+       "G01\xff\xfe\x01zzG7F80FF5",
        16,
        {RawSample{127, -128, -1}, std::nullopt}},
       {"no frame start", "12345678abcdefgh", 16, {std::nullopt, std::nullopt}},
@@ -99,6 +99,7 @@ TEST(LiveFrameTest, EachSlotYieldsTheNextWholeFrameOfTheBlock) {
     // Once with the rest of the waiting bytes behind the block, once with the
     // block alone in its buffer, so that a read past its end shows (and is
     // caught by the address sanitizer).
+    ASSERT_GE(c.waiting.size(), static_cast<std::size_t>(c.taken)) << c.what;
     const std::vector<std::uint8_t> waiting(c.waiting.begin(), c.waiting.end());
     const std::vector<std::uint8_t> alone(waiting.begin(), waiting.begin() + c.taken);
     EXPECT_EQ(Scan(waiting.data(), c.taken), c.slots) << c.what;
