@@ -130,7 +130,7 @@ constexpr std::size_t kFramesBehindStop = 3;
 
 TEST_F(RecordingLinkFaultTest, NoiseAndCutFramesAtAHighRateLeaveTheStreamReadable) {
   // Five bytes of noise behind every frame, every third frame cut short, in
-  // chunks of 1 kB so that few frames straddle two events.
+  // chunks of 240 bytes, so that frames straddle two events now and then.
   StartSim(
       {"--garbage", "1:5", "--cut-frames", "3", "--chunks", "240", "--log-frames", frame_log_});
   StartProgram();
