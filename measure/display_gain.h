@@ -6,8 +6,9 @@
 
 namespace varo {
 
-// The live display and recording gain, stepped by "Exagg" through 1, 2, 4, 8
-// and back to 1.
+// The live display's gain, stepped by "Exagg" through 1, 2, 4, 8 and back to
+// 1. It scales what is drawn only; the statistics and the recording keep the
+// instrument's values.
 struct DisplayGain {
   static constexpr std::int32_t kLargest = 8;
 
@@ -19,7 +20,7 @@ struct DisplayGain {
     Exaggeration = Exaggeration >= 1 && Exaggeration < kLargest ? Exaggeration * 2 : 1;
   }
 
-  // The sample as drawn and recorded; the statistics keep the raw one.
+  // The sample as drawn.
   ScaledSample Apply(const RawSample& raw) const {
     return {raw[kAxisX] * Exaggeration, raw[kAxisY] * Exaggeration, raw[kAxisZ] * Exaggeration};
   }

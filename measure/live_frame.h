@@ -16,7 +16,8 @@ constexpr int kFrameDigits = 6;
 namespace internal {
 // The nibble of each byte c: from "a" up c - 87, from "A" up c - 55, below
 // that c - 48. Bytes that are no digit give what that arithmetic gives; the
-// instrument's data is never checked.
+// pair itself is not checked (the frame scan below passes over frames that are
+// not all digits).
 constexpr std::array<std::int16_t, 256> MakeHexNibbles() {
   std::array<std::int16_t, 256> nibbles{};
   for (int c = 0; c < 256; ++c) {
@@ -27,6 +28,16 @@ constexpr std::array<std::int16_t, 256> MakeHexNibbles() {
   return nibbles;
 }
 inline constexpr std::array<std::int16_t, 256> kHexNibbles = MakeHexNibbles();
+
+constexpr std::array<bool, 256> MakeHexDigits() {
+  std::array<bool, 256> digits{};
+  for (int c = 0; c < 256; ++c) {
+    digits[static_cast<std::size_t>(c)] =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  }
+  return digits;
+}
+inline constexpr std::array<bool, 256> kIsHexDigit = MakeHexDigits();
 }  // namespace internal
 
 // The byte that two hexadecimal characters give, upper or lower case alike:
@@ -38,17 +49,20 @@ constexpr std::uint8_t DecodeHexPair(std::uint8_t high, std::uint8_t low) {
 // Finds and decodes the live frames in the bytes one event took. Each call
 // goes on searching for "G" where the previous one stopped, so whatever stands
 // before a frame start (a frame cut at the front, the trailing byte, the
-// previous frame's digits) is passed over. Nothing past the block's end is ever
+// previous frame's digits) is passed over. The instrument writes its values in
+// hexadecimal, so a "G" whose six digits are not all hexadecimal digits starts
+// no frame (it was cut short, and what follows is noise or the next frame):
+// the search goes on behind that "G". Nothing past the block's end is ever
 // read.
 class LiveFrameScan {
  public:
   // block holds size bytes (a negative size counts as none).
   LiveFrameScan(const std::uint8_t* block, int size) : block_(block), size_(size > 0 ? size : 0) {}
 
-  // The next frame's sample; nullopt when no "G" is left in the block, or when
-  // the "G" found is too close to the end for its six digits (a frame cut at the
-  // block's end, whose rest comes with a later event). Inline: it runs for
-  // every frame of the live path.
+  // The next frame's sample; nullopt when no "G" with six hexadecimal digits is
+  // left in the block, or when the "G" found is too close to the end for its six
+  // digits (a frame cut at the block's end, whose rest comes with a later
+  // event). Inline: it runs for every frame of the live path.
   std::optional<RawSample> NextFrame() {
     while (at_ < size_) {
       if (block_[at_++] != kLiveFrameStart) continue;
@@ -58,6 +72,7 @@ class LiveFrameScan {
         return std::nullopt;
       }
       const std::uint8_t* digits = block_ + at_;
+      if (!AllHexDigits(digits)) continue;
       return RawSample{static_cast<std::int8_t>(DecodeHexPair(digits[0], digits[1])),
                        static_cast<std::int8_t>(DecodeHexPair(digits[2], digits[3])),
                        static_cast<std::int8_t>(DecodeHexPair(digits[4], digits[5]))};
@@ -72,6 +87,12 @@ class LiveFrameScan {
   int CutFrameStart() const { return cut_start_; }
 
  private:
+  static bool AllHexDigits(const std::uint8_t* digits) {
+    return internal::kIsHexDigit[digits[0]] && internal::kIsHexDigit[digits[1]] &&
+           internal::kIsHexDigit[digits[2]] && internal::kIsHexDigit[digits[3]] &&
+           internal::kIsHexDigit[digits[4]] && internal::kIsHexDigit[digits[5]];
+  }
+
   const std::uint8_t* block_;
   int size_;
   int at_ = 0;

@@ -17,7 +17,8 @@ constexpr int kLiveFrameBytes = 8;
 // One sample as the instrument measured it: a signed 8-bit count per axis.
 using RawSample = std::array<std::int8_t, kAxisCount>;
 
-// The same sample times the display gain, as it is drawn and recorded.
+// A sample in 32 bits: a live one times the display gain as it is drawn, or
+// as it is recorded (the instrument's counts), or a stored record's values.
 using ScaledSample = std::array<std::int32_t, kAxisCount>;
 
 }  // namespace varo

@@ -59,6 +59,7 @@ bool RealTimeRecorder::Start() {
   if (!dialogs_.ExecuteSave(dialog)) return false;
 
   settings_.RecordBaseName = RecordBaseNameOf(dialog.file_name);
+  base_name_ = settings_.RecordBaseName;
   Label& label = controls_.Label20;
   ShowStatus(settings_.RecordBaseName);
   label.SetVisible(true);
@@ -151,7 +152,7 @@ void RealTimeRecorder::ShowStatus(std::string status) {
 }
 
 std::string RealTimeRecorder::OpenFile() {
-  const std::string& base = settings_.RecordBaseName;
+  const std::string& base = base_name_;
   const std::string plain = RecordFileName(base, state_.RecordTimeText, 1);
   for (int copy = 1; copy <= 1 + kMostCopies; ++copy) {
     const std::string name = copy == 1 ? plain : RecordFileName(base, state_.RecordTimeText, copy);

@@ -98,6 +98,9 @@ class RealTimeRecorder {
 
   RecorderState state_;
   std::unique_ptr<OutputFile> file_;  // RecordStream
+  // The base name the recording was started with: a log saved meanwhile
+  // renames the shared RecordBaseName, not the roll-over files.
+  std::string base_name_;
   // RecordTimeBase moved on since RecordTimeText was made.
   bool time_text_stale_ = false;
   // Lines since RecordTimeBase last moved on. Counted apart from

@@ -6,11 +6,11 @@ const char kCsvFilter[] = "CSV files (*.csv)|*.CSV";
 const char kCsvExtension[] = ".csv";
 
 std::string RecordBaseNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of("/\\");
   const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = path.rfind('.');
-  // A name that begins with its only dot (".log") has no extension.
-  if (dot == std::string::npos || dot <= name_start) return path;
+  // A dot that begins the name (".log") starts no extension.
+  const std::size_t dot = path.find('.', name_start + 1);
+  if (name_start >= path.size() || dot == std::string::npos) return path;
   return path.substr(0, dot);
 }
 

@@ -9,8 +9,9 @@ extern const char kCsvFilter[];
 // Every file the recorder and the log save write ends in this.
 extern const char kCsvExtension[];
 
-// The path chosen in a save dialog without the extension of its file name:
-// dots in folder names stay, and a name without an extension is kept whole.
+// The path chosen in a save dialog cut at the first "." of its file name
+// ("run.v2.csv" gives "run"): dots in folder names stay, and a name without a
+// "." after its first character is kept whole.
 std::string RecordBaseNameOf(const std::string& path);
 
 // The real-time file for a time text: the base name, the time text with every

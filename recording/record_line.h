@@ -15,4 +15,9 @@ namespace varo {
 void AppendRecordLine(std::string& line, std::string_view time_text, std::int32_t milliseconds,
                       const ScaledSample& sample, std::int32_t counts_per_g);
 
+// Whether a line (without its line end) is one that AppendRecordLine writes:
+// a time text, "." and three digits, ", " and three values in G with two
+// decimals separated by ",".
+bool IsRecordLine(std::string_view line);
+
 }  // namespace varo

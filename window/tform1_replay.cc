@@ -3,7 +3,7 @@
 
 #include "link/buffer_take.h"
 #include "platform/platform_error.h"
-#include "recording/log_format.h"
+#include "recording/record_line.h"
 #include "recording/replay_reader.h"
 #include "window/tform1.h"
 
@@ -101,7 +101,8 @@ void TForm1::Button3Click() {
   // Every line is published; only the last publication can be seen, since
   // nothing repaints before the handler ends.
   std::optional<PublishedStats> last;
-  for (int i = 1; i < LogLines.Count(); ++i) {
+  // A real-time file has no title: its first line is a sample too.
+  for (int i = IsRecordLine(LogLines.Get(0)) ? 0 : 1; i < LogLines.Count(); ++i) {
     chart.AdvanceReplay(i);
     const ScaledSample sample = reader.Next(LogLines.Get(i));
     AccumulateStats(stats, LowByte(sample[kAxisX]), LowByte(sample[kAxisY]),

@@ -21,7 +21,9 @@ void TForm1::ProcessLiveBlock(const std::uint8_t* block, int size) {
     if (raw) {
       scaled = gain.Apply(*raw);
       AccumulateStats(stats, *raw);
-      real_time_.RecordSample(scaled, settings);
+      // The gain is a display aid: the file holds what the instrument measured.
+      real_time_.RecordSample(ScaledSample{(*raw)[kAxisX], (*raw)[kAxisY], (*raw)[kAxisZ]},
+                              settings);
     }
     if (chart.PublishDue()) ShowStats(PublishStats(stats));
     if (raw) chart.DrawTraces(scaled);

@@ -35,7 +35,7 @@ inline std::string ValuesOf(const std::string& recorded) {
 }
 
 // The values a recorded line holds for a frame the simulator logged, at the
-// simulator's 1 G of 50 counts and gain 1.
+// simulator's 1 G of 50 counts, whatever the display gain.
 inline std::string RecordedValues(const std::string& frame) {
   const auto* d = reinterpret_cast<const std::uint8_t*>(frame.data()) + 1;
   const ScaledSample sample{static_cast<std::int8_t>(DecodeHexPair(d[0], d[1])),

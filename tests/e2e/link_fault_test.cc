@@ -7,6 +7,9 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <regex>
@@ -33,6 +36,28 @@ std::vector<std::string> WholeFramesLogged(const std::string& log) {
     if (line.size() == 8) frames.push_back(line);
   }
   return frames;
+}
+
+// The six digits of the sample a real-time line holds, upper case, at the
+// simulator's 1 G of 50 counts.
+std::string DigitsOf(const std::string& line) {
+  double g[kAxisCount];
+  if (std::sscanf(ValuesOf(line).c_str(), ", %lf,%lf,%lf", &g[0], &g[1], &g[2]) != kAxisCount) {
+    return {};
+  }
+  std::string digits;
+  for (const double value : g) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02X",
+                  static_cast<unsigned>(std::lround(value * 50)) & 0xFFU);
+    digits += pair;
+  }
+  return digits;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 // The real-time file recorded into the folder.
@@ -129,7 +154,7 @@ constexpr std::size_t kFramesBehindStop = 3;
 
 TEST_F(RecordingLinkFaultTest, NoiseAndCutFramesAtAHighRateLeaveTheStreamReadable) {
   // Five bytes of noise behind every frame, every third frame cut short, in
-  // chunks of 1 kB so that few frames straddle two events.
+  // chunks of 240 bytes, so that frames straddle two events now and then.
   StartSim(
       {"--garbage", "1:5", "--cut-frames", "3", "--chunks", "240", "--log-frames", frame_log_});
   StartProgram();
@@ -146,31 +171,46 @@ TEST_F(RecordingLinkFaultTest, NoiseAndCutFramesAtAHighRateLeaveTheStreamReadabl
   EXPECT_EQ(TextOf("Label2"), "MODEL=02 1G=50");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 
-  // Every line is a whole sample line, and the whole frames sent are found in
-  // the recording in their order: the scan finds each frame start again
-  // behind the noise, and a frame that straddles two events is completed by
-  // the second.
+  // Every line is a whole sample line.
   const std::regex line_form(R"(\d\d:\d\d:\d\d\.\d{3},( ?-?\d+\.\d\d,){2} ?-?\d+\.\d\d)");
   const std::vector<std::string> lines = LinesOf(ReadFile(file));
   for (const std::string& line : lines) ASSERT_TRUE(std::regex_match(line, line_form)) << line;
-  const std::vector<std::string> frames = WholeFramesLogged(frame_log_);
-  // A cut frame's reading stands between two whole ones at most, so each
-  // frame is looked for among the next few lines only.
-  constexpr std::size_t kLookAhead = 3;
-  std::size_t found = 0;
-  std::size_t at = 0;
-  for (const std::string& frame : frames) {
-    const std::string values = RecordedValues(frame);
-    for (std::size_t i = at; i < std::min(at + kLookAhead, lines.size()); ++i) {
-      if (ValuesOf(lines[i]) != values) continue;
-      at = i + 1;
-      ++found;
-      break;
+
+  // Every line is a frame that was sent, in the order sent, and no whole frame
+  // is missing: the scan finds each frame start again behind the noise, a frame
+  // that straddles two events is completed by the second, and a frame cut short
+  // gives no line. The one exception cannot be told from a frame without a
+  // checksum: a cut frame whose missing digits the noise behind it happens to
+  // supply as hexadecimal digits. Such a line begins with the cut frame's
+  // digits, and about 1 line in 200 is one.
+  const std::vector<std::string> sent = LinesOf(ReadFile(frame_log_));
+  std::size_t next = 0;
+  std::size_t completed_by_noise = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string digits = DigitsOf(lines[i]);
+    bool found = false;
+    while (!found && next < sent.size()) {
+      const std::string& frame = sent[next++];
+      // A frame cut to seven bytes lacks only its trailing byte.
+      if (frame.size() >= 1 + kFrameDigits) {
+        ASSERT_EQ(ValuesOf(lines[i]), RecordedValues(frame)) << "line " << i << ": " << lines[i];
+        found = true;
+      } else if (frame.size() > 1 && digits.compare(0, frame.size() - 1, Upper(frame), 1) == 0 &&
+                 (next == sent.size() || RecordedValues(sent[next]) != ValuesOf(lines[i]))) {
+        ++completed_by_noise;
+        found = true;
+      }
     }
+    ASSERT_TRUE(found) << "line " << i << " was never sent: " << lines[i];
   }
-  // All but the frames the instrument still sends behind Stop, which end no
-  // longer in live mode.
-  EXPECT_GE(found + kFramesBehindStop, frames.size()) << found << " of " << frames.size();
+  std::size_t whole_behind = 0;
+  for (; next < sent.size(); ++next) whole_behind += sent[next].size() == kLiveFrameBytes ? 1 : 0;
+  // Behind the last line only the frames still on their way when Stop was
+  // clicked (at most the simulator's chunk being written) and those it sends
+  // behind the stop command, which end no longer in live mode.
+  constexpr std::size_t kFramesInAChunk = 240 / (kLiveFrameBytes + 5);
+  EXPECT_LE(whole_behind, kFramesBehindStop + kFramesInAChunk);
+  EXPECT_LE(completed_by_noise * 50, lines.size()) << completed_by_noise << " of " << lines.size();
 }
 
 TEST_F(LinkFaultTest, APortVanishingInADownloadSavesTheRecordsTakenAndTheNextConnectionWorks) {

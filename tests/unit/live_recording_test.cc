@@ -74,6 +74,43 @@ TEST(LiveRecordingTest, EveryLiveSampleIsALineOfTheFileUntilStop) {
   EXPECT_EQ(f.folder.Names(), std::vector<std::string>{"run110_23_45.csv"});
 }
 
+// The gain is a display aid: the chart draws the gained values, while the file
+// holds the instrument's values in G whatever the gain.
+TEST(LiveRecordingTest, TheFileHoldsTheSameLinesAtEveryGain) {
+  for (const int gain : {1, 2, 4, 8}) {
+    SCOPED_TRACE(gain);
+    RecordingFixture f;
+    while (f.form.gain.Exaggeration != gain) f.form.Button8Click();
+    f.StartLive(f.folder / "run1.csv");
+    f.SendSequence(0, 205);
+    // The last frame's Z is 1 G.
+    EXPECT_EQ(f.form.chart.Sweep().LastTraceY[kAxisZ], 150 - 50 * gain);
+    EXPECT_EQ(ReadFile(f.folder / "run110_23_45.csv"),
+              ReadFile(VARO_TEST_DATA "/live_recording.csv"));
+  }
+}
+
+TEST(LiveRecordingTest, ALogSavedWhileRecordingLeavesTheRollOverFilesWhereTheyWere) {
+  RecordingFixture f;
+  f.form.ComboBox3.SetText("10\xE7\xA7\x92");
+  f.form.ComboBox3Change();
+  // A download of no records, held unsaved while the recording runs.
+  f.form.Label6Click();
+  f.port.Arrive("\r\n#");
+  ASSERT_TRUE(f.form.Button5.Visible());
+  f.StartLive(f.folder / "rec.csv");
+  for (int i = 0; i < 1000; i += 200) f.SendSequence(i, 200);
+  std::filesystem::create_directory(f.folder / "other");
+  f.dialogs.AnswerFile(f.folder / "other/log.csv");
+  f.form.Button5Click();
+  ASSERT_EQ(ReadFile(f.folder / "other/log.csv"), "@1G=050\r\n");
+  for (int i = 1000; i < 2010; i += 202) f.SendSequence(i, 202);
+  EXPECT_EQ(f.folder.Names(),
+            (std::vector<std::string>{"other", "rec10_23_45.csv", "rec10_23_54.csv"}));
+  EXPECT_EQ(ReadFile(f.folder / "rec10_23_54.csv").size(),
+            10 * (ReadFile(f.folder / "rec10_23_45.csv").find('\n') + 1));
+}
+
 TEST(LiveRecordingTest, WithoutAChosenFileLiveModeRunsAndNothingIsWritten) {
   RecordingFixture f;
   f.form.Button1Click();  // the dialog is cancelled
@@ -168,6 +205,16 @@ TEST(LiveRecordingTest, TheSaveIntervalIsChosenByTheUserAndRollsFilesOver) {
   f.form.ComboBox3.SetText("7");
   f.form.ComboBox3Change();
   EXPECT_EQ(f.form.recorder.SaveIntervalSec, 60);
+  // Every choice of the list.
+  const std::pair<const char*, std::int32_t> choices[] = {
+      {"10\xE7\xA7\x92", 10},   {"1\xE5\x88\x86", 60},    {"10\xE5\x88\x86", 600},
+      {"30\xE5\x88\x86", 1800}, {"60\xE5\x88\x86", 3600}, {"120\xE5\x88\x86", 7200},
+  };
+  for (const auto& [text, seconds] : choices) {
+    f.form.ComboBox3.SetText(text);
+    f.form.ComboBox3Change();
+    EXPECT_EQ(f.form.recorder.SaveIntervalSec, seconds) << text;
+  }
 }
 
 }  // namespace

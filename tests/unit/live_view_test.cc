@@ -127,6 +127,12 @@ TEST(LiveViewTest, CutFramesAreSkippedAtTheStartAndCompletedAcrossEvents) {
   f.port.Arrive("000000" + FramesOf(1, 20, 20, 20).substr(0, 8) + "55");
   EXPECT_EQ(f.form.stats.Count, 1);
   EXPECT_EQ(f.form.stats.Max[kAxisX], 20);
+  // A frame cut after its first digit, with the next one behind it, is no
+  // sample: the "G" of that one is no digit.
+  f.port.Arrive("G0" + FramesOf(1, -1, 3, 49) + "zzzzzz");
+  EXPECT_EQ(f.form.stats.Count, 2);
+  EXPECT_EQ(f.form.stats.Min[kAxisX], -1);
+  EXPECT_EQ(f.form.stats.Max[kAxisZ], 49);
 }
 
 TEST(LiveViewTest, TheDemonstrationSweepsUntilTheFirstReport) {

@@ -75,17 +75,31 @@ TEST(LiveFrameTest, EachSlotYieldsTheNextWholeFrameOfTheBlock) {
        "G010203\rG040506\rG070809",
        16,
        {RawSample{1, 2, 3}, RawSample{4, 5, 6}}},
-      // The digits are passed over only because they are never "G".
+      // A "G" is never a digit: the frame it cuts short is no frame.
       {"a G among the digits starts the next frame",
        "GG1234560000000\r",
        16,
-       {RawSample{0x01, 0x23, 0x45}, RawSample{0x12, 0x34, 0x56}}},
+       {RawSample{0x12, 0x34, 0x56}, std::nullopt}},
+      {"a frame cut after its first digit is no frame, and the one behind it is",
+       "G0G0003313zzzzzz",
+       16,
+       {RawSample{0x00, 0x03, 0x31}, std::nullopt}},
+      {"the characters beside the digits and letters are no digits",
+       "G/00000\rG0:0000\rG00@000\rG000`00\rG0000g0\rG00000z\rG0a0B0f\r",
+       56,
+       {RawSample{0x0A, 0x0B, 0x0F}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt}},
+      {"noise that completes a cut frame's six characters is passed over",
+       "G01\xff\xfe\x01zzG7F80FF5",
+       16,
+       {RawSample{127, -128, -1}, std::nullopt}},
       {"no frame start", "12345678abcdefgh", 16, {std::nullopt, std::nullopt}},
   };
   for (const ScanCase& c : cases) {
     // Once with the rest of the waiting bytes behind the block, once with the
     // block alone in its buffer, so that a read past its end shows (and is
     // caught by the address sanitizer).
+    ASSERT_GE(c.waiting.size(), static_cast<std::size_t>(c.taken)) << c.what;
     const std::vector<std::uint8_t> waiting(c.waiting.begin(), c.waiting.end());
     const std::vector<std::uint8_t> alone(waiting.begin(), waiting.begin() + c.taken);
     EXPECT_EQ(Scan(waiting.data(), c.taken), c.slots) << c.what;
@@ -125,11 +139,14 @@ TEST(DisplayGainTest, TheGainScalesTheDrawnSampleWhileTheStatisticsSeeTheRawOne)
 
 // A line that lost or gained bytes leaves its frames off the 8-byte slots the
 // link takes: whatever way the stream is cut into events, every frame is
-// decoded once, in order, as if all of it had come at once.
+// decoded once, in order, as if all of it had come at once, and a frame cut
+// short gives no sample.
 TEST(LiveFrameStreamTest, FramesOffTheSlotsAreDecodedOnceWhereverTheEventsCutThem) {
   std::string stream;
   std::vector<RawSample> sent;
   for (int i = 0; i < 300; ++i) {
+    // Now and then a frame cut to its "G" and up to five digits.
+    if (i % 11 == 3) stream += std::string("G7F80FF").substr(0, static_cast<size_t>(1 + i % 6));
     const RawSample sample{static_cast<std::int8_t>(i), static_cast<std::int8_t>(-i),
                            static_cast<std::int8_t>(i * 7)};
     sent.push_back(sample);

@@ -8,14 +8,17 @@
 namespace varo {
 namespace {
 
-TEST(RecordFilesTest, TheBaseNameLosesOnlyTheExtensionOfTheFileName) {
+TEST(RecordFilesTest, TheBaseNameIsCutAtTheFirstDotOfTheFileName) {
   const std::pair<const char*, const char*> cases[] = {
       {"/home/u/data/run1.csv", "/home/u/data/run1"},
       {"/home/u/my.data/run1.csv", "/home/u/my.data/run1"},
       {"/home/u/my.data/run1", "/home/u/my.data/run1"},
       {"/home/u/REAL_LOG", "/home/u/REAL_LOG"},
-      {"/home/u/run.2024.csv", "/home/u/run.2024"},
+      {"/home/u/run.v2.csv", "/home/u/run"},
+      {"/home/u/my.data/run.2024.csv", "/home/u/my.data/run"},
       {"/home/u/.hidden", "/home/u/.hidden"},
+      {"/home/u/.hidden.csv", "/home/u/.hidden"},
+      {"/home/u/my.data/", "/home/u/my.data/"},
       {"D:\\my.data\\run1.csv", "D:\\my.data\\run1"},
       {"run1.", "run1"},
       {"", ""},

@@ -51,6 +51,45 @@ TEST(RecordLineTest, TheTimeTextComesAsItIsAndTheMillisecondsHaveThreeDigits) {
             long_text + ".999, 000.00,000.00,000.00\r\n");
 }
 
+// A replay tells a real-time file's first line, a sample, from a title.
+TEST(RecordLineTest, OnlyTheLinesTheRecorderWritesAreRecordLines) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    const char* time_text;
+    ScaledSample sample;
+  } written[] = {
+      {"9:05:07", {25, -12, 50}},       {"10:23:45", {-1, 1, -5}}, {"1:05:07 PM", {1016, -100, 0}},
+      {"13,05,07", {kMost, -kMost, 3}}, {"x", {0, 0, 0}},
+  };
+  for (const auto& w : written) {
+    std::string line;
+    AppendRecordLine(line, w.time_text, 120, w.sample, 1);
+    line.resize(line.size() - 2);
+    EXPECT_TRUE(IsRecordLine(line)) << line;
+  }
+  const char* others[] = {
+      "",
+      "@1G=050",
+      "title",
+      "120, 000.50,-00.24,001.00",
+      "2010/01/17 20:21:39.420,-112,-085,-051,-17.8",
+      ".120, 000.50,-00.24,001.00",
+      "9:05:07.12, 000.50,-00.24,001.00",
+      "9:05:07.1a0, 000.50,-00.24,001.00",
+      "9:05:07.120,000.50,-00.24,001.00",
+      "9:05:07.120, 000.50, -00.24,001.00",
+      "9:05:07.120, 000.50,-00.24,001.0",
+      "9:05:07.120, 00.50,-00.24,001.00",
+      "9:05:07.120, 000.50,-00.24,0001.0",
+      "9:05:07.120, 000.50,-00.24,001.00,",
+      "9:05:07.120, 000.50,-00.24,001.00,000.00",
+      "9:05:07.120, 000.50,-00.24",
+      "9:05:07.120, --0.50,-00.24,001.00",
+      "9:05:07.120, 000.50,-00.24,001.00\r",
+  };
+  for (const char* other : others) EXPECT_FALSE(IsRecordLine(other)) << other;
+}
+
 // printf's "%06.2f" in the C locale is the definition; the line keeps its "."
 // under a locale with a decimal comma.
 TEST(RecordLineTest, EveryValueReadsAsPrintfWritesItInTheCLocale) {

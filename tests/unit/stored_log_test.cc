@@ -1,6 +1,8 @@
 // The stored log as the window downloads, draws, saves and replays it.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,17 +83,23 @@ TEST(StoredLogTest, EveryDownloadDatesItsRecordsFromTheYearOfTheLastReport) {
 
 TEST(StoredLogTest, TheRecordsSpreadOnceAcrossTheChartAndFeedTheStatistics) {
   DownloadFixture f(320);
+  // The live display's gain does not scale a download.
+  for (int i = 0; i < 3; ++i) f.form.Button8Click();
+  ASSERT_EQ(f.form.gain.Exaggeration, 8);
   f.form.Label6Click();
   f.port.Arrive("\r\n");
   std::vector<int> columns;
   for (int i = 0; i < 200; ++i) {
-    // X 5, Y -5, Z 50 counts: "0123 4567 05 FB 32 00".
-    f.port.Arrive("0123456705FB3200\r\n\r\n");
+    // X 5, Y -5, Z 50 counts and the fourth value -30: "0123 4567 05 FB 32 E2".
+    f.port.Arrive("0123456705FB32E2\r\n\r\n");
     columns.push_back(f.form.chart.Sweep().SweepX);
   }
   EXPECT_EQ(columns[0], 0);
   EXPECT_EQ(columns[1], 2);
   EXPECT_EQ(columns[199], 398);
+  EXPECT_EQ(f.form.chart.Sweep().LastTraceY, (std::array<std::int32_t, 4>{145, 155, 100, 180}));
+  // The fourth value in red, from the record before to this one.
+  EXPECT_EQ(f.form.ChartCanvas.Pixel(397, 180), kRed);
   // Published at the 200th record.
   EXPECT_EQ(f.form.Label14.Caption(), "max=0.10 min=0.10 avr=0.10");
   EXPECT_EQ(f.form.Label15.Caption(), "max=-0.10 min=-0.10 avr=-0.10");
@@ -290,6 +298,65 @@ TEST(StoredLogTest, AReplayWithTheDialogCancelledReplaysTheLogHeld) {
   EXPECT_EQ(f.form.Label14.Caption(), "max=0.50 min=0.50 avr=0.50");
   EXPECT_EQ(f.form.Label15.Caption(), "max=-0.22 min=-0.22 avr=-0.22");
   EXPECT_EQ(f.form.Label16.Caption(), "max=1.00 min=1.00 avr=1.00");
+  // Beyond 8 bits the statistics take the low byte (200 counts are -56) while
+  // the chart draws the whole value.
+  f.form.LogLines.Add("121, 004.00,-04.00,003.00");
+  f.form.Button3Click();
+  EXPECT_EQ(f.form.Label14.Caption(), "max=0.50 min=-1.12 avr=-1.12");
+  EXPECT_EQ(f.form.Label15.Caption(), "max=1.12 min=-0.22 avr=1.12");
+  EXPECT_EQ(f.form.Label16.Caption(), "max=1.00 min=-2.12 avr=-2.12");
+  EXPECT_EQ(f.form.chart.Sweep().LastTraceY, (std::array<std::int32_t, 4>{-50, 350, 0, 150}));
+}
+
+// Each start leaves the statistics as its flow needs: a download begins them
+// afresh; a replay forgets the extremes only, its first average taking in the
+// samples since the last publication.
+TEST(StoredLogTest, ADownloadStartForgetsTheStatisticsAndAReplayStartTheExtremesOnly) {
+  const struct {
+    const char* name;
+    std::function<void(DownloadFixture&)> start;
+    bool sums_kept;
+  } starts[] = {
+      {"a download", [](DownloadFixture& f) { f.form.Label6Click(); }, false},
+      {"a replay",
+       [](DownloadFixture& f) {
+         f.form.LogLines.Add("title");
+         f.form.Button3Click();
+       },
+       true},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.name);
+    DownloadFixture f;
+    f.form.Button1Click();  // live mode without a file
+    std::string frames;
+    for (int i = 0; i < 100; ++i) frames += "G649C075";
+    f.port.Arrive(frames);
+    ASSERT_EQ(f.form.stats.Count, 100);
+    start.start(f);
+    const AxisStats fresh;
+    EXPECT_EQ(f.form.stats.Max, fresh.Max);
+    EXPECT_EQ(f.form.stats.Min, fresh.Min);
+    if (start.sums_kept) {
+      EXPECT_EQ(f.form.stats.Sum, (std::array<std::int64_t, kAxisCount>{10000, -10000, 700}));
+      EXPECT_EQ(f.form.stats.Count, 100);
+    } else {
+      EXPECT_EQ(f.form.stats.Sum, fresh.Sum);
+      EXPECT_EQ(f.form.stats.Count, 0);
+    }
+  }
+}
+
+TEST(StoredLogTest, ARealTimeFileReplaysFromItsFirstLine) {
+  FormFixture f;
+  f.form.LogLines.Add("9:05:07.100, 001.00,-00.50,002.00");
+  f.form.LogLines.Add("9:05:07.120, 000.50,-00.24,001.00");
+  f.form.Button3Click();
+  // Shown as the design shows line 0, and replayed as well.
+  EXPECT_EQ(f.form.Label20.Caption(), "9:05:07.100, 001.00,-00.50,002.00  ");
+  EXPECT_EQ(f.form.Label14.Caption(), "max=1.00 min=0.50 avr=0.50");
+  EXPECT_EQ(f.form.Label15.Caption(), "max=-0.22 min=-0.50 avr=-0.22");
+  EXPECT_EQ(f.form.Label16.Caption(), "max=2.00 min=1.00 avr=1.00");
 }
 
 }  // namespace
