@@ -91,7 +91,13 @@ void TForm1::Button1Click() {
   chart.ResetForLive();
   frames_.Reset();
   Memo1.Clear();
-  link.StartLive();
+  try {
+    link.StartLive();
+  } catch (const PlatformError&) {
+    // Without its port there is no live mode to record.
+    real_time_.Stop();
+    throw;
+  }
   ResetAllStats(stats);
   Button1.SetVisible(false);
   Button2.SetVisible(true);

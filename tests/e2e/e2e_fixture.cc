@@ -217,17 +217,6 @@ std::vector<int> TraceColumns(const QImage& chart) {
   return columns;
 }
 
-bool OpenInThisProcess(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path file = std::filesystem::canonical(path, error);
-  if (error) return false;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    std::error_code unreadable;
-    if (std::filesystem::read_symlink(entry.path(), unreadable) == file) return true;
-  }
-  return false;
-}
-
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   QElapsedTimer elapsed;
   elapsed.start();

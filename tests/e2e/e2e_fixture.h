@@ -17,6 +17,7 @@
 #include "platform/samples.h"
 #include "qt/application.h"
 #include "tests/doubles/scripted_dialogs.h"
+#include "tests/doubles/test_files.h"
 #include "tests/support/sim_process.h"
 
 namespace varo::testing {
@@ -83,9 +84,6 @@ std::vector<int> CursorColumns(const QImage& chart);
 
 // The columns where any of the X, Y and Z traces' colours shows.
 std::vector<int> TraceColumns(const QImage& chart);
-
-// Whether a descriptor of this process is open on the file.
-bool OpenInThisProcess(const std::string& path);
 
 // The whole program in the test process under the offscreen platform, and
 // varo-sim on a private runtime folder it announces its port in. The program

@@ -13,6 +13,7 @@ namespace varo {
 namespace {
 
 using testing::FormFixture;
+using testing::OpenInThisProcess;
 using testing::ReadFile;
 using testing::TempFolder;
 
@@ -130,6 +131,21 @@ TEST(LiveRecordingTest, AFileThatCannotBeCreatedStopsTheLiveStart) {
   EXPECT_TRUE(f.form.Button1.Visible());
   EXPECT_EQ(f.form.LogLines.Count(), 0);
   EXPECT_EQ(f.form.Label20.Caption(), f.folder / "no-such-folder/run1");
+}
+
+TEST(LiveRecordingTest, ALiveStartWhosePortCannotBeOpenedLeavesNoFileOpen) {
+  RecordingFixture f;
+  f.form.Button9Click();
+  f.port.FailOpens("COM33 (/dev/pts/9) cannot be opened: the port is in use");
+  EXPECT_THROW(f.StartLive(f.folder / "run1.csv"), PlatformError);
+  ASSERT_EQ(f.folder.Names(), std::vector<std::string>{"run110_23_45.csv"});
+  EXPECT_FALSE(OpenInThisProcess(f.folder / "run110_23_45.csv"));
+  // Once the port opens, the live start records as ever.
+  f.port.FailOpens("");
+  f.StartLive(f.folder / "run2.csv");
+  f.SendSequence(0, 3);
+  EXPECT_EQ(ReadFile(f.folder / "run210_23_45.csv").size(),
+            3 * (ReadFile(f.folder / "run210_23_45.csv").find('\n') + 1));
 }
 
 TEST(LiveRecordingTest, AFullDiskIsToldOnceAndTheLinesBeforeItStay) {
