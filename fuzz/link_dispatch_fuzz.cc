@@ -8,6 +8,7 @@
 // queued. Every file the recorder wrote holds whole lines of its format.
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -276,8 +277,8 @@ bool IsRecordLine(std::string_view line) {
       time[time.size() - 6] != ':') {
     return false;
   }
-  for (std::size_t i = 0; i < time.size(); ++i) {
-    if (time[i] != ':' && !std::isdigit(static_cast<unsigned char>(time[i]))) return false;
+  for (const char c : time) {
+    if (c != ':' && !std::isdigit(static_cast<unsigned char>(c))) return false;
   }
   for (std::size_t i = dot + 1; i < dot + 4; ++i) {
     if (!std::isdigit(static_cast<unsigned char>(line[i]))) return false;
@@ -300,8 +301,13 @@ void CheckRecordings(const World& w) {
     std::string_view rest(text);
     while (!rest.empty()) {
       const std::size_t end = rest.find("\r\n");
+      const std::string_view line = rest.substr(0, end);
+      if (end == std::string_view::npos || !IsRecordLine(line)) {
+        std::fprintf(stderr, "%s: \"%.*s\"\n", path.c_str(), static_cast<int>(line.size()),
+                     line.data());
+      }
       FUZZ_CHECK(end != std::string_view::npos);
-      FUZZ_CHECK(IsRecordLine(rest.substr(0, end)));
+      FUZZ_CHECK(IsRecordLine(line));
       rest.remove_prefix(end + 2);
     }
   }
@@ -337,6 +343,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const varo::PlatformError&) {
       // The window's error policy shows these; the handler ends there.
     }
+    // An answer meant for a dialog that did not open answers no other one.
+    w.dialogs.ForgetAnswers();
     CheckLink(w);
   }
   CheckRecordings(w);
