@@ -9,15 +9,16 @@
 
 namespace varo::fuzzing {
 
-// The whole window over the test doubles, on the serial port a target needs.
-template <typename Port = testing::FakeSerialPort>
+// The whole window over the test doubles, on the serial port and the disk a
+// target needs.
+template <typename Port = testing::FakeSerialPort, typename Files = testing::DiskThatFills>
 struct FormWorld {
   Port port;
   testing::MemoryRegistry port_registry;
   testing::MemoryRegistry bluetooth_registry;
   testing::ScriptedDialogs dialogs;
   testing::FixedClock clock;
-  testing::DiskThatFills files;
+  Files files;
   TForm1 form{FormServices{port, port_registry, bluetooth_registry, dialogs, clock, files}};
 };
 

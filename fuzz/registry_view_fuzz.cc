@@ -1,45 +1,101 @@
-// The registry view over odd value types and sizes: the discovery ticks of the
-// whole window read keys whose values are text where binary is expected and
+// The registry view over odd value types and sizes: discovery ticks and manual
+// port choices read keys whose values are text where binary is expected and
 // the other way round, of any length and content, changing between ticks.
-// Only the registry's own error may end a tick, and no read goes past a
-// buffer (binary values are read into buffers of their exact size here).
+// The registries are either held in memory or made up by the Linux view from a
+// sysfs tree and simulator announcements that the input lays out and changes
+// between ticks. Only the registry's own error may end a tick, and no read goes
+// past a buffer (binary values are read into buffers of their exact size here).
+//
+// The port search works on a handful of the window's controls, given here with
+// the window's start properties; the window itself, with its canvases, is not
+// built, as nothing of it but those controls is reached.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "fuzz/form_world.h"
 #include "fuzz/fuzz_input.h"
+#include "platform/controls.h"
+#include "platform/linux/system_registry.h"
 #include "platform/platform_error.h"
+#include "platform/port_announcement.h"
+#include "platform/port_selection.h"
+#include "platform/port_table.h"
 #include "platform/registry_keys.h"
 #include "platform/registry_values.h"
 #include "ports/port_discovery.h"
+#include "ports/port_number.h"
+#include "tests/doubles/fake_serial_port.h"
+#include "tests/doubles/memory_registry.h"
+#include "window/control_table.h"
 
 namespace varo::fuzzing {
 namespace {
 
-using World = FormWorld<>;
+namespace fs = std::filesystem;
 
-std::string Key(FuzzInput& in) {
-  switch (in.Below(4)) {
-    case 0:
-      return kSerialCommKey;
-    case 1:
-      return FtdiDeviceKey(kAdapterVendorId, kAdapterProductId, kAdapterSerial, kAdapterInterface);
-    case 2:
-      return BluetoothDeviceKey(1 + in.Below(kBluetoothKeyCount + 1));
-    default:
-      return in.Bytes(in.Below(8));
+constexpr char kOpenFails[] = "Cannot open the port.";
+
+// The controls the search works in, with the start properties the window's
+// control table gives them.
+struct SearchControls {
+  SearchControls() {
+    Control* const all[] = {&ListBox1, &ListBox2, &ListBox3,  &ListBox4, &Edit1,  &Edit2, &Edit3,
+                            &Edit6,    &Edit7,    &ComboBox5, &Image2,   &Image3, &Image4};
+    for (Control* control : all) {
+      for (std::size_t i = 0; i < kControlCount; ++i) {
+        const ControlSpec& layout = kControlTable[i];
+        if (control->Name() != layout.name) continue;
+        control->SetVisible(layout.visible);
+        if (auto* text = dynamic_cast<TextControl*>(control)) text->SetText(layout.caption);
+        if (auto* combo = dynamic_cast<ComboBox*>(control)) combo->SetText(layout.caption);
+      }
+    }
   }
-}
 
-std::string ValueName(FuzzInput& in) {
-  static const char* const kNames[] = {
-      "\\Device\\VCP0",    "\\Device\\VCP1", "\\Device\\BtModem0", "\\Device\\BtModem1",
-      "\\Device\\Serial0", kPortNameValue,   kBdAddressValue};
-  const int pick = in.Below(9);
-  return pick < 7 ? kNames[pick] : in.Bytes(in.Below(8));
-}
+  ListBox ListBox1{"ListBox1"};
+  ListBox ListBox2{"ListBox2"};
+  ListBox ListBox3{"ListBox3"};
+  ListBox ListBox4{"ListBox4"};
+  Edit Edit1{"Edit1"};
+  Edit Edit2{"Edit2"};
+  Edit Edit3{"Edit3"};
+  Edit Edit6{"Edit6"};
+  Edit Edit7{"Edit7"};
+  ComboBox ComboBox5{"ComboBox5"};
+  Image Image2{"Image2"};
+  Image Image3{"Image3"};
+  Image Image4{"Image4"};
+};
+
+// The port search over two registries, as the window holds it.
+struct Search {
+  Search(RegistryReader& port_registry, RegistryReader& bluetooth_registry)
+      : discovery(
+            ports,
+            DiscoveryControls{c.ListBox1, c.ListBox2, c.ListBox3, c.ListBox4, c.Edit1, c.Edit2,
+                              c.Edit3, c.Edit6, c.Edit7, c.ComboBox5, c.Image2, c.Image3, c.Image4},
+            port, port_registry, bluetooth_registry, [this] {
+              // The window's report request opens the port and sends.
+              ++reports;
+              port.PutString("?");
+            }) {}
+
+  // Whether every value has the type the search reads it as.
+  bool typed_right = false;
+  SearchControls c;
+  PortSelection ports;
+  testing::FakeSerialPort port;
+  int reports = 0;
+  PortDiscovery discovery;
+};
 
 std::string Text(FuzzInput& in) {
   switch (in.Below(3)) {
@@ -52,46 +108,58 @@ std::string Text(FuzzInput& in) {
   }
 }
 
-testing::MemoryRegistry& Registry(World& w, FuzzInput& in) {
-  return in.Byte() % 2 ? w.port_registry : w.bluetooth_registry;
+// What a tick that ran to its end leaves, whatever the registry held.
+void CheckTick(const Search& s, std::int32_t previous, bool first_scan_done, int reports_before) {
+  const std::int32_t selected = s.ports.SelectedPort;
+  if (s.ports.FixedPort != 0) FUZZ_CHECK(selected == s.ports.FixedPort);
+  if (selected == kNoPort) {
+    FUZZ_CHECK(s.c.Image2.Visible() && !s.c.Image3.Visible());
+    FUZZ_CHECK(s.c.Edit3.Text().empty() || s.ports.FixedPort == kNoPort);
+  } else {
+    FUZZ_CHECK(s.port.ComNumber() == selected);
+    FUZZ_CHECK(s.c.Edit3.Text() == std::to_string(selected));
+  }
+  // The device list holds pairs: an address text, then a port name. (A port
+  // name of the wrong type ends the one reading of the devices after the
+  // address; only a registry that types its values right keeps the pairs.)
+  if (s.typed_right) FUZZ_CHECK(s.c.ListBox4.Items().size() % 2 == 0);
+  const bool asks = selected != kNoPort && (previous == kNoPort || !first_scan_done);
+  FUZZ_CHECK(s.reports == reports_before + (asks ? 1 : 0));
+  FUZZ_CHECK(s.ports.FirstScanDone);
 }
 
-void Step(World& w, FuzzInput& in) {
-  switch (in.Below(9)) {
-    case 0: {
-      const std::string key = Key(in);
-      const std::string name = ValueName(in);
-      Registry(w, in).SetString(key, name, Text(in));
-      break;
-    }
-    case 1: {
-      const std::string key = Key(in);
-      const std::string name = ValueName(in);
-      const std::string bytes = in.Bytes(in.Below(14));
-      Registry(w, in).SetBinary(key, name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-      break;
-    }
-    case 2: {
-      const std::string key = Key(in);
-      Registry(w, in).RemoveValue(key, ValueName(in));
-      break;
-    }
+// One step of the search; false when the step was the registry's to take.
+bool SearchStep(Search& s, FuzzInput& in) {
+  switch (in.Below(8)) {
+    case 0:
+      s.c.ComboBox5.SetText(Text(in));
+      s.discovery.ChooseByHand();
+      return true;
+    case 1:
+      s.discovery.Close();
+      return true;
+    case 2:
+      s.port.FailOpens(in.Byte() % 2 ? kOpenFails : "");
+      return true;
     case 3:
-      Registry(w, in).RemoveKey(Key(in));
-      break;
+      // The fixed port, typed in the diagnostic area.
+      s.c.Edit6.SetText(in.Byte() % 2 ? std::to_string(in.Below(300)) : in.Bytes(in.Below(8)));
+      return true;
     case 4:
-      w.form.ComboBox5.SetText(Text(in));
-      w.form.ComboBox5Change();
-      break;
-    case 5:
-      w.form.Button9Click();
-      break;
-    case 6:
-      w.port.FailOpens(in.Byte() % 2 ? "Cannot open the port." : "");
-      break;
+    case 5: {
+      if (s.ports.ManualPortMode) {
+        s.discovery.Tick();  // does nothing once the port is chosen by hand
+        return true;
+      }
+      const std::int32_t previous = s.ports.SelectedPort;
+      const bool first_scan_done = s.ports.FirstScanDone;
+      const int reports = s.reports;
+      s.discovery.Tick();
+      CheckTick(s, previous, first_scan_done, reports);
+      return true;
+    }
     default:
-      w.form.Timer1Timer();
-      break;
+      return false;
   }
 }
 
@@ -122,6 +190,270 @@ void ReadValues(FuzzInput& in) {
   }
 }
 
+// --- Registries held in memory ---------------------------------------------
+
+std::string Key(FuzzInput& in) {
+  switch (in.Below(4)) {
+    case 0:
+      return kSerialCommKey;
+    case 1:
+      return FtdiDeviceKey(kAdapterVendorId, kAdapterProductId, kAdapterSerial, kAdapterInterface);
+    case 2:
+      return BluetoothDeviceKey(1 + in.Below(kBluetoothKeyCount + 1));
+    default:
+      return in.Bytes(in.Below(8));
+  }
+}
+
+std::string ValueName(FuzzInput& in) {
+  static const char* const kNames[] = {
+      "\\Device\\VCP0",    "\\Device\\VCP1", "\\Device\\BtModem0", "\\Device\\BtModem1",
+      "\\Device\\Serial0", kPortNameValue,   kBdAddressValue};
+  const int pick = in.Below(9);
+  return pick < 7 ? kNames[pick] : in.Bytes(in.Below(8));
+}
+
+void MemoryStep(Search& s, testing::MemoryRegistry (&registries)[2], FuzzInput& in) {
+  if (SearchStep(s, in)) return;
+  testing::MemoryRegistry& registry = registries[in.Byte() % 2];
+  switch (in.Below(4)) {
+    case 0: {
+      const std::string key = Key(in);
+      const std::string name = ValueName(in);
+      registry.SetString(key, name, Text(in));
+      break;
+    }
+    case 1: {
+      const std::string key = Key(in);
+      const std::string name = ValueName(in);
+      const std::string bytes = in.Bytes(in.Below(14));
+      registry.SetBinary(key, name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+      break;
+    }
+    case 2: {
+      const std::string key = Key(in);
+      registry.RemoveValue(key, ValueName(in));
+      break;
+    }
+    default:
+      registry.RemoveKey(Key(in));
+      break;
+  }
+}
+
+void RunInMemory(FuzzInput& in) {
+  testing::MemoryRegistry registries[2];
+  Search s(registries[0], registries[1]);
+  while (!in.Empty()) {
+    try {
+      MemoryStep(s, registries, in);
+    } catch (const PlatformError&) {
+      // A value of the wrong type ends the tick; the window shows the message.
+    }
+  }
+}
+
+// --- The Linux view over a sysfs tree the input lays out --------------------
+
+// The folder the trees are laid out in, in memory where the system has such
+// a folder. The drivers' folders are made once: no input changes them.
+const std::string& TreeFolder() {
+  struct Folder {
+    Folder() {
+      const fs::path base =
+          fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+      path = (base / "varo-fuzz-sysfs-XXXXXX").string();
+      if (!::mkdtemp(path.data())) throw std::runtime_error("cannot make a temporary folder");
+      for (const char* driver : {"ftdi_sio", "cdc_acm", "pl2303", "serial8250"}) {
+        fs::create_directories(path + "/sys/bus/drivers/" + driver);
+      }
+    }
+    ~Folder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+    std::string path;
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+// A sysfs tree and an announcement folder, empty for every input.
+class Tree {
+ public:
+  Tree() : root_(TreeFolder() + "/sys"), announcements_(TreeFolder() + "/announced") {
+    std::error_code ignored;
+    fs::remove_all(root_ + "/class", ignored);
+    fs::remove_all(root_ + "/devices", ignored);
+    fs::remove_all(announcements_, ignored);
+    fs::create_directories(root_ + "/class/tty");
+    fs::create_directories(announcements_);
+  }
+
+  const std::string& Root() const { return root_; }
+  const std::string& Announcements() const { return announcements_; }
+
+  void Step(FuzzInput& in) {
+    switch (in.Below(5)) {
+      case 0:
+        AddPort(in);
+        break;
+      case 1: {
+        // Unplugged: the class entry goes, the device folder may stay.
+        std::error_code ignored;
+        fs::remove(root_ + "/class/tty/" + TtyName(in), ignored);
+        break;
+      }
+      case 2:
+        WriteAttribute(in);
+        break;
+      case 3:
+        Announce(in);
+        break;
+      default: {
+        std::error_code ignored;
+        fs::remove(announcements_ + "/" + std::to_string(in.Below(3)) + ".port", ignored);
+        break;
+      }
+    }
+  }
+
+ private:
+  static constexpr const char* kDrivers[] = {"ftdi_sio", "cdc_acm", "pl2303", "serial8250"};
+  static constexpr int kDevices = 4;
+
+  // The USB devices, each with one interface the ports hang under.
+  std::string DeviceFolder(int n) const { return root_ + "/devices/usb1/1-" + std::to_string(n); }
+  std::string InterfaceFolder(int n) const {
+    return DeviceFolder(n) + "/1-" + std::to_string(n) + ":1.0";
+  }
+
+  static std::string TtyName(FuzzInput& in) {
+    static const char* const kNames[] = {"ttyUSB0", "ttyUSB1", "ttyS0",   "ttyACM0",
+                                         "rfcomm0", "rfcomm1", "rfcommX", "tty0"};
+    const int pick = in.Below(9);
+    if (pick < 8) return kNames[pick];
+    std::string name = in.Bytes(1 + in.Below(8));
+    for (char& c : name) {
+      if (c == '/' || c == '\0') c = '_';
+    }
+    return name == "." || name == ".." ? "dot" : name;
+  }
+
+  static std::string AttributeText(FuzzInput& in) {
+    static const char* const kTexts[] = {"0fe3\n", "6002\n", "00000001\n",         "00\n",
+                                         "0\n",    "4\n",    "00:11:22:33:44:55\n"};
+    const int pick = in.Below(9);
+    return pick < 7 ? kTexts[pick] : in.Bytes(in.Below(24));
+  }
+
+  // An attribute of a USB device, of its interface, or of a port.
+  void WriteAttribute(FuzzInput& in) {
+    const int device = in.Below(kDevices);
+    switch (in.Below(6)) {
+      case 0:
+        Write(DeviceFolder(device) + "/idVendor", AttributeText(in));
+        break;
+      case 1:
+        Write(DeviceFolder(device) + "/idProduct", AttributeText(in));
+        break;
+      case 2:
+        Write(DeviceFolder(device) + "/serial", AttributeText(in));
+        break;
+      case 3:
+        Write(InterfaceFolder(device) + "/bInterfaceNumber", AttributeText(in));
+        break;
+      default:
+        if (ports_.empty()) break;
+        Write(ports_[static_cast<std::size_t>(in.Below(static_cast<int>(ports_.size())))] +
+                  (in.Byte() % 2 ? "/type" : "/address"),
+              AttributeText(in));
+        break;
+    }
+  }
+
+  // A tty on the interface of one of the USB devices, or a bare one.
+  void AddPort(FuzzInput& in) {
+    const std::string name = TtyName(in);
+    const std::string link = root_ + "/class/tty/" + name;
+    std::error_code ignored;
+    fs::remove(link, ignored);
+    const int device = in.Below(kDevices + 1);
+    std::string folder;
+    if (device == kDevices) {
+      folder = root_ + "/devices/virtual/tty/" + name;
+      fs::create_directories(folder, ignored);
+    } else {
+      const std::string interface = InterfaceFolder(device);
+      folder = interface + "/" + name;
+      fs::create_directories(folder, ignored);
+      if (in.Byte() % 2) {
+        fs::remove(interface + "/driver", ignored);
+        fs::create_directory_symlink(root_ + "/bus/drivers/" + kDrivers[in.Below(4)],
+                                     interface + "/driver", ignored);
+      }
+      if (in.Byte() % 4 != 0) fs::create_directory_symlink(interface, folder + "/device", ignored);
+    }
+    if (name.rfind("rfcomm", 0) == 0) Write(folder + "/address", AttributeText(in));
+    fs::create_directory_symlink(folder, link, ignored);
+    if (ports_.size() < 16) ports_.push_back(folder);
+  }
+
+  // A simulator's port: this process stands for the simulator, and a
+  // character device for its terminal.
+  void Announce(FuzzInput& in) {
+    const std::string path = announcements_ + "/" + std::to_string(in.Below(3)) + ".port";
+    if (in.Byte() % 4 == 0) {
+      Write(path, "varo-sim-port 1\n" + in.Bytes(in.Below(200)));
+      return;
+    }
+    PortAnnouncement a;
+    a.kind = in.Byte() % 3 == 0 ? PortAnnouncement::Kind::kBluetooth : PortAnnouncement::Kind::kUsb;
+    a.device_path = in.Byte() % 4 ? "/dev/null" : "/dev/zero";
+    a.pid = ::getpid();
+    if (in.Byte() % 2) a.serial = in.Bytes(in.Below(10));
+    if (in.Byte() % 2) a.interface_letter = in.Bytes(in.Below(3));
+    if (in.Byte() % 2) a.driver = kDrivers[in.Below(4)];
+    if (in.Byte() % 2) a.vendor_id = in.Bytes(in.Below(6));
+    a.bt_address = in.Byte() % 2 ? "00:11:22:33:44:55" : in.Bytes(in.Below(20));
+    std::string text = a.Serialise();
+    for (char& c : text) {
+      if (c == '\0') c = ' ';
+    }
+    Write(path, text);
+  }
+
+  static void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  std::string root_;
+  std::string announcements_;
+  std::vector<std::string> ports_;
+};
+
+void RunLinuxView(FuzzInput& in) {
+  Tree tree;
+  PortTable table;
+  SystemRegistry port_registry(tree.Root(), tree.Announcements(), table);
+  SystemRegistry bluetooth_registry(tree.Root(), tree.Announcements(), table);
+  Search s(port_registry, bluetooth_registry);
+  s.typed_right = true;
+  while (!in.Empty()) {
+    try {
+      if (!SearchStep(s, in)) tree.Step(in);
+    } catch (const PlatformError& error) {
+      // The Linux view writes every value with its type: only the port's own
+      // failure to open may end a step.
+      FUZZ_CHECK(std::strcmp(error.what(), kOpenFails) == 0);
+    }
+    // Every entry of the serial-port map names a port once, as "COM<n>".
+    const std::vector<std::string>& listed = s.c.ListBox2.Items();
+    FUZZ_CHECK(std::set<std::string>(listed.begin(), listed.end()).size() == listed.size());
+    for (const std::string& name : listed) FUZZ_CHECK(ParsePortNumber(name) > 0);
+  }
+}
+
 }  // namespace
 }  // namespace varo::fuzzing
 
@@ -129,14 +461,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace varo::fuzzing;
   FuzzInput in(data, size);
   ReadValues(in);
-  World w;
-  w.form.FormCreate();
-  while (!in.Empty()) {
-    try {
-      Step(w, in);
-    } catch (const varo::PlatformError&) {
-      // A value of the wrong type ends the tick; the window shows the message.
-    }
+  if (in.Byte() % 4 == 3) {
+    RunLinuxView(in);
+  } else {
+    RunInMemory(in);
   }
   return 0;
 }

@@ -18,6 +18,12 @@ class ScriptedDialogs : public Dialogs {
   void AnswerQuery(std::optional<std::string> text) { queries_.push_back(std::move(text)); }
   // The next yes/no question gets this answer; unscripted questions get no.
   void AnswerConfirm(bool yes) { confirms_.push_back(yes); }
+  // Drops the answers no dialog has taken, so that they cannot answer a later one.
+  void ForgetAnswers() {
+    files_.clear();
+    queries_.clear();
+    confirms_.clear();
+  }
 
   bool ExecuteSave(FileDialog& dialog) override { return AnswerFileDialog(dialog); }
   bool ExecuteOpen(FileDialog& dialog) override { return AnswerFileDialog(dialog); }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -137,6 +138,54 @@ class DiskThatFills : public OutputFiles {
   }
 
   SystemFiles disk_;
+};
+
+// A disk held in memory, with room for only so many more bytes: a write that
+// does not fit raises the system's message for a full disk and writes nothing,
+// as DiskThatFills does, without touching the system's folders.
+class MemoryDisk : public OutputFiles {
+ public:
+  long long room = 1LL << 40;
+  bool creates_fail = false;
+  // Every file by its path, as written so far.
+  std::map<std::string, std::string> files;
+
+  std::unique_ptr<OutputFile> CreateNew(const std::string& path) override {
+    Check(path);
+    if (files.count(path) != 0) return nullptr;
+    return std::make_unique<File>(*this, path);
+  }
+  std::unique_ptr<OutputFile> Replace(const std::string& path) override {
+    Check(path);
+    return std::make_unique<File>(*this, path);
+  }
+  bool Exists(const std::string& path) const override { return files.count(path) != 0; }
+
+ private:
+  class File : public OutputFile {
+   public:
+    File(MemoryDisk& disk, const std::string& path) : disk_(disk), path_(path) {
+      disk_.files[path_].clear();
+    }
+    void Write(const char* data, std::size_t size) override {
+      if (static_cast<long long>(size) > disk_.room) {
+        throw PlatformError("Cannot write to file \"" + path_ + "\". No space left on device");
+      }
+      disk_.files[path_].append(data, size);
+      disk_.room -= static_cast<long long>(size);
+    }
+    const std::string& Path() const override { return path_; }
+
+   private:
+    MemoryDisk& disk_;
+    std::string path_;
+  };
+
+  void Check(const std::string& path) const {
+    if (creates_fail) {
+      throw PlatformError("Cannot create file \"" + path + "\". No such file or directory");
+    }
+  }
 };
 
 }  // namespace varo::testing
