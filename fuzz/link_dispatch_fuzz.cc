@@ -190,7 +190,13 @@ void Command(World& w, FuzzInput& in) {
       f.Label18Click();
       break;
     case 8:
-      for (int n = in.Below(40); n > 0; --n) f.Timer2Timer();
+      // The download's quiet time runs out only while its timer runs, as the
+      // shell ticks it.
+      if (in.Byte() % 4 == 0) {
+        if (f.Timer3.Running()) f.Timer3Timer();
+      } else {
+        for (int n = in.Below(40); n > 0; --n) f.Timer2Timer();
+      }
       break;
     case 9:
       w.port.Lose();
