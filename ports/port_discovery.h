@@ -28,7 +28,7 @@ struct PortFindings {
   // when the device is known. The list's text is emptied with it.
   std::optional<std::vector<std::string>> manual_choices;
   // Bluetooth devices read since last asked (an address text, then its port
-  // name), behind those read before: PortDiscovery::Devices() holds them all.
+  // name), to follow those read before: they are read once per run.
   std::vector<std::string> new_devices;
   // The port name in the instrument adapter's key.
   std::optional<std::string> adapter_port;
@@ -82,8 +82,6 @@ class PortDiscovery {
   // What the search saw since last asked; a step that raised has left what
   // it saw before the failure.
   PortFindings TakeFindings();
-  // The Bluetooth devices read this run: an address text, then its port name.
-  const std::vector<std::string>& Devices() const { return devices_; }
 
  private:
   void ReadBluetoothKeys();
@@ -100,7 +98,7 @@ class PortDiscovery {
   RegistryReader& port_registry_;
   RegistryReader& bluetooth_registry_;
   std::function<void()> request_report_;
-  // Read once per run, so devices paired later show as bare port names.
+  // The Bluetooth devices: an address text, then its port name.
   std::vector<std::string> devices_;
   PortFindings findings_;
 };

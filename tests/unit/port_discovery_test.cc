@@ -429,7 +429,6 @@ TEST(DiscoveryTest, SaysWhatItSawWithoutAWindow) {
   discovery.Tick("0");
   seen = discovery.TakeFindings();
   EXPECT_EQ(seen.new_devices, Items{});
-  EXPECT_EQ(discovery.Devices(), (Items{"4455", "COM7"}));
   EXPECT_EQ(seen.manual_choices, (Items{"COM7  4455", "COM8"}));
   EXPECT_EQ(requests, 1);
 
