@@ -90,7 +90,7 @@ class PortDiscovery {
   // Whether the adapter's own key names a port listed under a "VCP" entry.
   bool FindAdapter(const std::vector<std::string>& vcp_names);
   void SetPortText(const std::string& text);
-  // Moves the serial port to n and shows n.
+  // Moves the serial port to n; the findings give n as the selected port.
   void Select(std::int32_t n);
 
   PortSelection& ports_;
