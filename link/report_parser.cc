@@ -92,9 +92,9 @@ ReportTexts ParseReport(const RxBytes& bytes, int start, int end, ReportValues& 
         const ModelScale scale = ScaleForModel(number);
         values.CountsPerG = scale.counts_per_g;
         values.SubGridCounts = scale.sub_grid_counts;
-        texts.Label2 = "MODEL=" + Format02d(number) + " 1G=" + std::to_string(values.CountsPerG);
-        texts.Edit4 = std::to_string(values.CountsPerG);
-        texts.Label18 =
+        texts.model = "MODEL=" + Format02d(number) + " 1G=" + std::to_string(values.CountsPerG);
+        texts.counts_per_g = std::to_string(values.CountsPerG);
+        texts.detect_level =
             "DETECT=" +
             FormatFixed(static_cast<double>(values.DetectLevel) / values.CountsPerG, 2, 2);
         break;
@@ -102,13 +102,13 @@ ReportTexts ParseReport(const RxBytes& bytes, int start, int end, ReportValues& 
       case 'C':
         i = scan.ReadNumber(i, number);
         values.RecordCount = number;
-        texts.Label6 = "RECCNT=" + std::to_string(number);
+        texts.records = "RECCNT=" + std::to_string(number);
         i = scan.ReadDecimal(scan.PassBlanks(i), number);
-        texts.Label5 = "MAXCNT=" + std::to_string(number);
+        texts.max_records = "MAXCNT=" + std::to_string(number);
         break;
       case 'M':
         i = scan.ReadNumber(i, number);
-        texts.Label4 = "My_Id=" + Format02d(number);
+        texts.id = "My_Id=" + Format02d(number);
         break;
       case 'R': {
         i = scan.FindValueStart(i);
@@ -116,7 +116,7 @@ ReportTexts ParseReport(const RxBytes& bytes, int start, int end, ReportValues& 
             i < scan.End() ? LoggingCodePosition(static_cast<char>(scan.Byte(i))) : -1;
         values.LoggingText =
             position >= 0 ? LoggingNames[static_cast<size_t>(position)] : kUnknownCode;
-        texts.Label7 = "LOGGNG=" + values.LoggingText;
+        texts.logging = "LOGGNG=" + values.LoggingText;
         break;
       }
       case 'I': {
@@ -128,9 +128,9 @@ ReportTexts ParseReport(const RxBytes& bytes, int start, int end, ReportValues& 
         } else {
           values.SamplingText = kUnknownCode;
         }
-        texts.Label8 = "SMPLNG=" + values.SamplingText;
-        texts.ComboBox2 = values.SamplingText;
-        texts.Button1 = std::to_string(values.SamplePeriodMs) + "msec";
+        texts.sampling = "SMPLNG=" + values.SamplingText;
+        texts.sampling_choice = values.SamplingText;
+        texts.sampling_caption = std::to_string(values.SamplePeriodMs) + "msec";
         values.SamplesPerSecond = kMillisecondsPerSecond / values.SamplePeriodMs;
         break;
       }
@@ -143,7 +143,7 @@ ReportTexts ParseReport(const RxBytes& bytes, int start, int end, ReportValues& 
         values.DetectLevel = number;
         break;
       case 'g':
-        texts.Label3 = "RLS  =" + scan.TextFrom(i + kReleaseTextOffset);
+        texts.release = "RLS  =" + scan.TextFrom(i + kReleaseTextOffset);
         break;
       case 'w':
         i = scan.ReadNumber(i, number);

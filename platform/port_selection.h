@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace varo {
 
@@ -13,6 +14,9 @@ struct PortSelection {
   std::int32_t FixedPort = 0;     // 0: automatic; otherwise keep the port open
   bool ManualPortMode = false;
   bool FirstScanDone = false;
+  // The adapter's port name as the last tick found it ("COM4"), which a tick
+  // takes SelectedPort from; empty once a tick finds no port and none is fixed.
+  std::string port_text;
 };
 
 }  // namespace varo

@@ -3,9 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/controls.h"
 #include "platform/port_selection.h"
 #include "platform/registry_keys.h"
 #include "platform/registry_reader.h"
@@ -13,22 +14,37 @@
 
 namespace varo {
 
-// The window's controls the port search works in. The lists and edits of the
-// diagnostic area hold what the search saw, so an expanded window shows it.
-struct DiscoveryControls {
-  ListBox& ListBox1;    // value names of the serial-port map
-  ListBox& ListBox2;    // ports of the map's "VCP" entries
-  ListBox& ListBox3;    // ports of the map's "Bt" entries
-  ListBox& ListBox4;    // Bluetooth devices: address text, then port name
-  Edit& Edit1;          // port name in the instrument adapter's key
-  Edit& Edit2;          // that port, once the map lists it
-  Edit& Edit3;          // SelectedPort in decimal
-  Edit& Edit6;          // the fixed port number; "0": automatic
-  Edit& Edit7;          // the port text being built
-  ComboBox& ComboBox5;  // the manual port list
-  Image& Image2;        // plug out
-  Image& Image3;        // plug in
-  Image& Image4;        // the Bluetooth logo that opens the manual list
+// What the port search saw since it was last asked: the lists and texts the
+// diagnostic area shows. A list or text left unset was not touched and keeps
+// what it showed.
+struct PortFindings {
+  // The value names of the serial-port map, in the registry's order.
+  std::optional<std::vector<std::string>> map_names;
+  // The ports of the map's "VCP" entries.
+  std::optional<std::vector<std::string>> vcp_ports;
+  // The ports of the map's "Bt" entries.
+  std::optional<std::vector<std::string>> bluetooth_ports;
+  // The manual port list: the Bluetooth ports, each with its device's address
+  // when the device is known. The list's text is emptied with it.
+  std::optional<std::vector<std::string>> manual_choices;
+  // Bluetooth devices read since last asked (an address text, then its port
+  // name), to follow those read before: they are read once per run.
+  std::vector<std::string> new_devices;
+  // The port name in the instrument adapter's key.
+  std::optional<std::string> adapter_port;
+  // The selection's port text (PortSelection::port_text).
+  std::optional<std::string> port_text;
+  // SelectedPort in decimal; empty when a tick finds no port.
+  std::optional<std::string> selected_port;
+  // The port text last built: a Bluetooth port with its address, or the
+  // manual choice.
+  std::optional<std::string> working_text;
+  // The map lists a Bluetooth port: the logo that opens the manual list shows.
+  bool bluetooth_seen = false;
+  // The first choice by hand opened the manual list.
+  bool manual_list_opened = false;
+  // No instrument port is known: the plug-out picture shows, not the plug-in.
+  bool port_lost = false;
 };
 
 // The instrument's own USB serial adapter, as its driver names it.
@@ -45,37 +61,46 @@ inline constexpr int kBluetoothKeyCount = 9;
 std::string AddressText(const std::array<std::uint8_t, kBdAddressSize>& address);
 
 // Finds the instrument's port every discovery tick, lets the user fix a port by
-// hand, and asks a newly found port for the instrument's report.
+// hand, and asks a newly found port for the instrument's report. It holds the
+// Bluetooth devices it read; what else it saw it hands back as findings.
 class PortDiscovery {
  public:
-  PortDiscovery(PortSelection& ports, const DiscoveryControls& controls, SerialPort& port,
-                RegistryReader& port_registry, RegistryReader& bluetooth_registry,
-                std::function<void()> request_report);
+  // request_report asks the selected port for the report; the findings up to
+  // then can be taken in it.
+  PortDiscovery(PortSelection& ports, SerialPort& port, RegistryReader& port_registry,
+                RegistryReader& bluetooth_registry, std::function<void()> request_report);
 
-  // One discovery tick; does nothing once the port is chosen by hand.
-  void Tick();
-  // The first call opens the manual list and ends the ticks; every later call
-  // connects to the port in the list's text and keeps it as the fixed port.
-  void ChooseByHand();
+  // One discovery tick, with the fixed port as the user gave it ("0":
+  // automatic); does nothing once the port is chosen by hand.
+  void Tick(const std::string& fixed_port_text);
+  // While the manual list is not shown, opens it and ends the ticks; once it
+  // is, connects to the port its text names and keeps it as the fixed port.
+  void ChooseByHand(bool list_shown, const std::string& list_text);
   // Closes the serial port; the selection stays.
   void Close();
 
+  // What the search saw since last asked; a step that raised has left what
+  // it saw before the failure.
+  PortFindings TakeFindings();
+
  private:
   void ReadBluetoothKeys();
-  // Adds the address of the device whose port Edit7 names to Edit7's text.
-  void AppendAddress();
+  // The port name, with the address of each known device on that port.
+  std::string WithAddress(std::string port_name) const;
   // Whether the adapter's own key names a port listed under a "VCP" entry.
   bool FindAdapter(const std::vector<std::string>& vcp_names);
-  // Moves the serial port to n and shows n.
+  void SetPortText(const std::string& text);
+  // Moves the serial port to n; the findings give n as the selected port.
   void Select(std::int32_t n);
-  void ShowPlugOut();
 
   PortSelection& ports_;
-  DiscoveryControls controls_;
   SerialPort& port_;
   RegistryReader& port_registry_;
   RegistryReader& bluetooth_registry_;
   std::function<void()> request_report_;
+  // The Bluetooth devices: an address text, then its port name.
+  std::vector<std::string> devices_;
+  PortFindings findings_;
 };
 
 }  // namespace varo

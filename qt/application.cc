@@ -33,7 +33,7 @@ void Application::FixPort(const PortChoice& choice) {
     const int number =
         choice.device_path.empty() ? choice.number : port_table_.NumberFor(choice.device_path);
     if (number <= 0) throw PlatformError("No port number is left for " + choice.device_path + ".");
-    form_.Edit6.SetText(std::to_string(number));
+    form_.FixPort(number);
   });
 }
 

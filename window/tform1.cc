@@ -26,11 +26,11 @@ TForm1::TForm1(const FormServices& services)
                  services.files),
       log_save_(recorder, SaveDialog1, services.dialogs, services.files),
       form_canvas_(0, 0, kWindowBackground),
-      discovery_(ports,
-                 DiscoveryControls{ListBox1, ListBox2, ListBox3, ListBox4, Edit1, Edit2, Edit3,
-                                   Edit6, Edit7, ComboBox5, Image2, Image3, Image4},
-                 services.port, services.port_registry, services.bluetooth_registry,
-                 [this] { SendReportRequest(); }) {
+      discovery_(ports, services.port, services.port_registry, services.bluetooth_registry, [this] {
+        // Shown as the search had it before the port is asked.
+        ShowPortFindings();
+        SendReportRequest();
+      }) {
   // The one owner of the port's events; a shell decides only how they reach
   // it (SerialPort::SetEventGate).
   services_.port.SetOnTriggerAvail([this](int count) { ApdComPort1TriggerAvail(count); });

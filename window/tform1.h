@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "chart/strip_chart.h"
@@ -90,6 +91,8 @@ class TForm1 : public WindowControls, private LinkEvents {
   // Choosing and closing the port.
   void ComboBox5Change();
   void Button9Click();
+  // Fixes the port as the fixed-port box does.
+  void FixPort(std::int32_t number);
 
   // The window's own painting surface, Form's size after FormPaint.
   const Canvas& FormCanvas() const { return form_canvas_; }
@@ -138,6 +141,10 @@ class TForm1 : public WindowControls, private LinkEvents {
   void ShowStats(const PublishedStats& published);
   // Raises what went wrong with the recording since it was last told.
   void TellRecorderFailure();
+  // Runs a step of the port search, then shows what it saw, also when the
+  // step raised.
+  void SearchPorts(const std::function<void()>& step);
+  void ShowPortFindings();
   // Timer2's other use: one tick of the sine bursts shown until a report.
   void RunIdleDemonstration();
 
@@ -158,7 +165,8 @@ class TForm1 : public WindowControls, private LinkEvents {
   RawSample demo_sample_{};
   Canvas form_canvas_;
   bool form_frame_drawn_ = false;
-  // The port search: works in the diagnostic area, asks a found port for its report.
+  // The port search: the diagnostic area shows what it saw; it asks a found
+  // port for its report.
   PortDiscovery discovery_;
 };
 

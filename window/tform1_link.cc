@@ -68,17 +68,17 @@ void TForm1::ReportComplete(const std::string& shown_text, const ReportTexts& te
   Memo1.SetText(shown_text);
   Image3.SetVisible(true);
   Image2.SetVisible(false);
-  ShowIfGiven(texts.Label2, Label2);
-  ShowIfGiven(texts.Label3, Label3);
-  ShowIfGiven(texts.Label4, Label4);
-  ShowIfGiven(texts.Label5, Label5);
-  ShowIfGiven(texts.Label6, Label6);
-  ShowIfGiven(texts.Label7, Label7);
-  ShowIfGiven(texts.Label8, Label8);
-  ShowIfGiven(texts.Label18, Label18);
-  ShowIfGiven(texts.Edit4, Edit4);
-  ShowIfGiven(texts.ComboBox2, ComboBox2);
-  ShowIfGiven(texts.Button1, Button1);
+  ShowIfGiven(texts.model, Label2);
+  ShowIfGiven(texts.release, Label3);
+  ShowIfGiven(texts.id, Label4);
+  ShowIfGiven(texts.max_records, Label5);
+  ShowIfGiven(texts.records, Label6);
+  ShowIfGiven(texts.logging, Label7);
+  ShowIfGiven(texts.sampling, Label8);
+  ShowIfGiven(texts.detect_level, Label18);
+  ShowIfGiven(texts.counts_per_g, Edit4);
+  ShowIfGiven(texts.sampling_choice, ComboBox2);
+  ShowIfGiven(texts.sampling_caption, Button1);
 }
 
 void TForm1::Button1Click() {

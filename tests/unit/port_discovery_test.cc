@@ -393,6 +393,89 @@ std::string ScenarioName(const ::testing::TestParamInfo<Scenario>& info) {
 INSTANTIATE_TEST_SUITE_P(Scenarios, DiscoveryScenarioTest, ::testing::ValuesIn(kScenarios),
                          ScenarioName);
 
+TEST(DiscoveryTest, SaysWhatItSawWithoutAWindow) {
+  testing::FakeSerialPort port;
+  testing::MemoryRegistry port_registry;
+  testing::MemoryRegistry bluetooth_registry;
+  PortSelection ports;
+  int requests = 0;
+  PortDiscovery discovery(ports, port, port_registry, bluetooth_registry, [&] { ++requests; });
+  port_registry.SetString(kSerialCommKey, "\\Device\\BtModem0", "COM7");
+  port_registry.SetString(kSerialCommKey, "\\Device\\VCP0", "COM4");
+  port_registry.SetString(kSerialCommKey, "\\Device\\BtModem1", "COM8");
+  port_registry.SetString(kAdapter, kPortNameValue, "COM4");
+  bluetooth_registry.SetString(BluetoothDeviceKey(2), kPortNameValue, "COM7");
+  bluetooth_registry.SetBinary(BluetoothDeviceKey(2), kBdAddressValue, kAddress4455);
+  using Items = std::vector<std::string>;
+
+  discovery.Tick("0");
+  PortFindings seen = discovery.TakeFindings();
+  EXPECT_EQ(seen.map_names, (Items{"\\Device\\BtModem0", "\\Device\\VCP0", "\\Device\\BtModem1"}));
+  EXPECT_EQ(seen.vcp_ports, Items{"COM4"});
+  EXPECT_EQ(seen.bluetooth_ports, (Items{"COM7", "COM8"}));
+  EXPECT_EQ(seen.manual_choices, (Items{"COM7  4455", "COM8"}));
+  EXPECT_EQ(seen.new_devices, (Items{"4455", "COM7"}));
+  EXPECT_EQ(seen.adapter_port, "COM4");
+  EXPECT_EQ(seen.port_text, "COM4");
+  EXPECT_EQ(seen.selected_port, "4");
+  EXPECT_EQ(seen.working_text, "COM8");
+  EXPECT_TRUE(seen.bluetooth_seen);
+  EXPECT_FALSE(seen.port_lost);
+  EXPECT_EQ(ports.SelectedPort, 4);
+  EXPECT_EQ(ports.port_text, "COM4");
+  EXPECT_EQ(requests, 1);
+
+  // The devices are read once; the port, known already, is not asked again.
+  discovery.Tick("0");
+  seen = discovery.TakeFindings();
+  EXPECT_EQ(seen.new_devices, Items{});
+  EXPECT_EQ(seen.manual_choices, (Items{"COM7  4455", "COM8"}));
+  EXPECT_EQ(requests, 1);
+
+  // The first choice by hand opens the list; the ticks then see nothing.
+  discovery.ChooseByHand(/*list_shown=*/false, "");
+  seen = discovery.TakeFindings();
+  EXPECT_TRUE(seen.manual_list_opened);
+  EXPECT_EQ(seen.working_text, "");
+  discovery.Tick("0");
+  seen = discovery.TakeFindings();
+  EXPECT_FALSE(seen.map_names || seen.manual_choices || seen.selected_port);
+  discovery.ChooseByHand(/*list_shown=*/true, "COM7  4455");
+  seen = discovery.TakeFindings();
+  EXPECT_EQ(seen.working_text, "COM7  4455");
+  EXPECT_EQ(seen.selected_port, "7");
+  EXPECT_EQ(ports.FixedPort, 7);
+  EXPECT_EQ(requests, 2);
+}
+
+// The window writes only what the search touched: a tick after the choice by
+// hand leaves the diagnostic area as the user left it.
+TEST(DiscoveryTest, TheDiagnosticAreaShowsWhatTheSearchTouched) {
+  Rig rig;
+  rig.MapEntry("\\Device\\BtModem0", "COM7");
+  rig.MapEntry("\\Device\\VCP0", "COM4");
+  rig.AdapterKey("COM5");
+  rig.BluetoothKey(1, "COM7", kAddress4455);
+  const TForm1& f = rig.form;
+  rig.form.Timer1Timer();
+  EXPECT_EQ(f.ListBox1.Items(), (std::vector<std::string>{"\\Device\\BtModem0", "\\Device\\VCP0"}));
+  EXPECT_EQ(f.ListBox2.Items(), std::vector<std::string>{"COM4"});
+  EXPECT_EQ(f.ListBox3.Items(), std::vector<std::string>{"COM7"});
+  EXPECT_EQ(f.Edit1.Text(), "COM5");
+  EXPECT_EQ(f.Edit7.Text(), "COM7  4455");
+
+  rig.form.ComboBox5Change();
+  EXPECT_EQ(f.Edit7.Text(), "");
+  rig.form.Edit1.SetText("typed");
+  rig.form.Edit7.SetText("typed");
+  rig.MapEntry("\\Device\\Serial0", "COM1");
+  rig.form.Timer1Timer();
+  EXPECT_EQ(f.ListBox1.Items(), (std::vector<std::string>{"\\Device\\BtModem0", "\\Device\\VCP0"}));
+  EXPECT_EQ(f.Edit1.Text(), "typed");
+  EXPECT_EQ(f.Edit7.Text(), "typed");
+  EXPECT_EQ(f.ComboBox5.Items(), std::vector<std::string>{"COM7  4455"});
+}
+
 TEST(DiscoveryTest, BluetoothKeysAreReadOnlyWhileNoDeviceIsKnown) {
   Rig rig;
   rig.BluetoothKey(4, "COM7", kAddress4455);

@@ -14,14 +14,21 @@ using namespace std::string_literals;
 
 using testing::Report;
 
-// Every text the parse set, by control name.
+// Every text the parse set, by field name.
 std::map<std::string, std::string> SetTexts(const ReportTexts& t) {
   std::map<std::string, std::string> set;
   const std::pair<const char*, const std::optional<std::string>*> all[] = {
-      {"Label2", &t.Label2},       {"Label3", &t.Label3},   {"Label4", &t.Label4},
-      {"Label5", &t.Label5},       {"Label6", &t.Label6},   {"Label7", &t.Label7},
-      {"Label8", &t.Label8},       {"Label18", &t.Label18}, {"Edit4", &t.Edit4},
-      {"ComboBox2", &t.ComboBox2}, {"Button1", &t.Button1}};
+      {"model", &t.model},
+      {"release", &t.release},
+      {"id", &t.id},
+      {"max_records", &t.max_records},
+      {"records", &t.records},
+      {"logging", &t.logging},
+      {"sampling", &t.sampling},
+      {"detect_level", &t.detect_level},
+      {"counts_per_g", &t.counts_per_g},
+      {"sampling_choice", &t.sampling_choice},
+      {"sampling_caption", &t.sampling_caption}};
   for (const auto& [name, text] : all) {
     if (*text) set[name] = **text;
   }
@@ -72,85 +79,87 @@ TEST(ParseReportTest, ReportLinesGiveTheirValuesAndTexts) {
   const Case cases[] = {
       {"model 50",
        Report({"@T=50"}),
-       {{"Label2", "MODEL=50 1G=2"}, {"Edit4", "2"}, {"Label18", "DETECT=20.00"}},
+       {{"model", "MODEL=50 1G=2"}, {"counts_per_g", "2"}, {"detect_level", "DETECT=20.00"}},
        {2, 20, 5, 200, 0, 0, 40}},
       {"model outside the table",
        Report({"@T=7"}),
-       {{"Label2", "MODEL=07 1G=10"}, {"Edit4", "10"}, {"Label18", "DETECT=4.00"}},
+       {{"model", "MODEL=07 1G=10"}, {"counts_per_g", "10"}, {"detect_level", "DETECT=4.00"}},
        {10, 100, 5, 200, 0, 0, 40}},
       {"model 0",
        Report({"@T=0"}),
-       {{"Label2", "MODEL=00 1G=1"}, {"Edit4", "1"}, {"Label18", "DETECT=40.00"}},
+       {{"model", "MODEL=00 1G=1"}, {"counts_per_g", "1"}, {"detect_level", "DETECT=40.00"}},
        {1, 0, 5, 200, 0, 0, 40}},
       {"spaces around the equals sign",
        Report({"@T  =   03"}),
-       {{"Label2", "MODEL=03 1G=40"}, {"Edit4", "40"}, {"Label18", "DETECT=1.00"}},
+       {{"model", "MODEL=03 1G=40"}, {"counts_per_g", "40"}, {"detect_level", "DETECT=1.00"}},
        {40, 0, 5, 200, 0, 0, 40}},
       {"detection level before the model",
        Report({"@d=25", "@T=02"}),
-       {{"Label2", "MODEL=02 1G=50"}, {"Edit4", "50"}, {"Label18", "DETECT=0.50"}},
+       {{"model", "MODEL=02 1G=50"}, {"counts_per_g", "50"}, {"detect_level", "DETECT=0.50"}},
        With(kEarlier, &Values::DetectLevel, 25)},
       {"detection level after the model shows the earlier level",
        Report({"@T=02", "@d=25"}),
-       {{"Label2", "MODEL=02 1G=50"}, {"Edit4", "50"}, {"Label18", "DETECT=0.80"}},
+       {{"model", "MODEL=02 1G=50"}, {"counts_per_g", "50"}, {"detect_level", "DETECT=0.80"}},
        With(kEarlier, &Values::DetectLevel, 25)},
       {"sampling code A",
        Report({"@I=A"}),
-       {{"Label8", "SMPLNG=5msec"}, {"ComboBox2", "5msec"}, {"Button1", "5msec"}},
+       {{"sampling", "SMPLNG=5msec"}, {"sampling_choice", "5msec"}, {"sampling_caption", "5msec"}},
        {50, 0, 5, 200, 0, 0, 40}},
       {"sampling code C",
        Report({"@I=C"}),
-       {{"Label8", "SMPLNG=1msec"}, {"ComboBox2", "1msec"}, {"Button1", "1msec"}},
+       {{"sampling", "SMPLNG=1msec"}, {"sampling_choice", "1msec"}, {"sampling_caption", "1msec"}},
        {50, 0, 1, 1000, 0, 0, 40}},
       {"sampling code F, a second 1msec",
        Report({"@I=F"}),
-       {{"Label8", "SMPLNG=1msec"}, {"ComboBox2", "1msec"}, {"Button1", "1msec"}},
+       {{"sampling", "SMPLNG=1msec"}, {"sampling_choice", "1msec"}, {"sampling_caption", "1msec"}},
        {50, 0, 1, 1000, 0, 0, 40}},
       {"sampling code 9",
        Report({"@I=9"}),
-       {{"Label8", "SMPLNG=10mTRC"}, {"ComboBox2", "10mTRC"}, {"Button1", "10msec"}},
+       {{"sampling", "SMPLNG=10mTRC"},
+        {"sampling_choice", "10mTRC"},
+        {"sampling_caption", "10msec"}},
        {50, 0, 10, 100, 0, 0, 40}},
       {"lower-case sampling code keeps the period",
        Report({"@I=a"}),
-       {{"Label8", "SMPLNG=???"}, {"ComboBox2", "???"}, {"Button1", "5msec"}},
+       {{"sampling", "SMPLNG=???"}, {"sampling_choice", "???"}, {"sampling_caption", "5msec"}},
        kEarlier},
-      {"logging code ^", Report({"@R=^"}), {{"Label7", "LOGGNG=30min"}}, kEarlier},
-      {"logging code f", Report({"@R=f"}), {{"Label7", "LOGGNG=30sec"}}, kEarlier},
-      {"blank before the logging code", Report({"@R= A"}), {{"Label7", "LOGGNG=???"}}, kEarlier},
+      {"logging code ^", Report({"@R=^"}), {{"logging", "LOGGNG=30min"}}, kEarlier},
+      {"logging code f", Report({"@R=f"}), {{"logging", "LOGGNG=30sec"}}, kEarlier},
+      {"blank before the logging code", Report({"@R= A"}), {{"logging", "LOGGNG=???"}}, kEarlier},
       {"two record counts",
        Report({"@C=123 4000"}),
-       {{"Label6", "RECCNT=123"}, {"Label5", "MAXCNT=4000"}},
+       {{"records", "RECCNT=123"}, {"max_records", "MAXCNT=4000"}},
        With(kEarlier, &Values::RecordCount, 123)},
       {"one record count",
        Report({"@C=5"}),
-       {{"Label6", "RECCNT=5"}, {"Label5", "MAXCNT=5"}},
+       {{"records", "RECCNT=5"}, {"max_records", "MAXCNT=5"}},
        With(kEarlier, &Values::RecordCount, 5)},
-      {"one-digit ID", Report({"@M=7"}), {{"Label4", "My_Id=07"}}, kEarlier},
-      {"three-digit ID", Report({"@M=123"}), {{"Label4", "My_Id=123"}}, kEarlier},
+      {"one-digit ID", Report({"@M=7"}), {{"id", "My_Id=07"}}, kEarlier},
+      {"three-digit ID", Report({"@M=123"}), {{"id", "My_Id=123"}}, kEarlier},
       {"a tag twice: the later line wins",
        Report({"@M=1", "@M=2"}),
-       {{"Label4", "My_Id=02"}},
+       {{"id", "My_Id=02"}},
        kEarlier},
       {"too many digits read as the largest number",
        Report({"@M=99999999999"}),
-       {{"Label4", "My_Id=2147483647"}},
+       {{"id", "My_Id=2147483647"}},
        kEarlier},
       {"year base", Report({"@Y=24"}), {}, With(kEarlier, &Values::YearBase, 24)},
       {"a tag without digits reuses the number before it",
        Report({"@M=12", "@Y="}),
-       {{"Label4", "My_Id=12"}},
+       {{"id", "My_Id=12"}},
        With(kEarlier, &Values::YearBase, 12)},
       {"a line without equals sign takes the next line's value",
        Report({"@M", "@Y=9"}),
-       {{"Label4", "My_Id=09"}},
+       {{"id", "My_Id=09"}},
        kEarlier},
-      {"release text", Report({release}), {{"Label3", "RLS  =1.05 "}}, kEarlier},
-      {"release text past the end is empty", "@g12#", {{"Label3", "RLS  ="}}, kEarlier},
-      {"w is read and passed over", Report({"@w=5", "@M=3"}), {{"Label4", "My_Id=03"}}, kEarlier},
+      {"release text", Report({release}), {{"release", "RLS  =1.05 "}}, kEarlier},
+      {"release text past the end is empty", "@g12#", {{"release", "RLS  ="}}, kEarlier},
+      {"w is read and passed over", Report({"@w=5", "@M=3"}), {{"id", "My_Id=03"}}, kEarlier},
       {"unknown tag", Report({"@X=5"}), {}, kEarlier},
       {"bytes before the first @ are ignored",
        "G7F00\r\n" + Report({"@M=4"}),
-       {{"Label4", "My_Id=04"}},
+       {{"id", "My_Id=04"}},
        kEarlier},
   };
   for (const Case& c : cases) {
@@ -170,11 +179,11 @@ TEST(ParseReportTest, ReportLinesGiveTheirValuesAndTexts) {
 
 TEST(ParseReportTest, TextsOfTheCodeTablesFollowTheCode) {
   ReportValues values = Earlier();
-  EXPECT_EQ(ParseReceived(Report({"@I=5"}), values).ComboBox2, "Real(32Hz)");
-  EXPECT_EQ(ParseReceived(Report({"@I=0"}), values).ComboBox2, "0.5\xE7\xA7\x92");
+  EXPECT_EQ(ParseReceived(Report({"@I=5"}), values).sampling_choice, "Real(32Hz)");
+  EXPECT_EQ(ParseReceived(Report({"@I=0"}), values).sampling_choice, "0.5\xE7\xA7\x92");
   EXPECT_EQ(values.SamplePeriodMs, 20);
   EXPECT_EQ(values.SamplesPerSecond, 50);
-  EXPECT_EQ(ParseReceived(Report({"@R=a"}), values).Label7, "LOGGNG=1sec");
+  EXPECT_EQ(ParseReceived(Report({"@R=a"}), values).logging, "LOGGNG=1sec");
   EXPECT_EQ(values.LoggingText, "1sec");
 }
 
@@ -184,10 +193,10 @@ TEST(ParseReportTest, NothingPastTheGivenEndIsRead) {
   const std::string bytes = "@M=5\0@M=77\0#"s;
   std::copy(bytes.begin(), bytes.end(), link.RxBuffer.begin());
   ReportValues values;
-  EXPECT_EQ(ParseReport(link.RxBuffer, 0, 5, values).Label4, "My_Id=05");
+  EXPECT_EQ(ParseReport(link.RxBuffer, 0, 5, values).id, "My_Id=05");
   // A value that would start at the end is not read.
-  EXPECT_EQ(ParseReport(link.RxBuffer, 0, 3, values).Label4, "My_Id=00");
-  EXPECT_EQ(ParseReport(link.RxBuffer, 5, 8, values).Label4, "My_Id=00");
+  EXPECT_EQ(ParseReport(link.RxBuffer, 0, 3, values).id, "My_Id=00");
+  EXPECT_EQ(ParseReport(link.RxBuffer, 5, 8, values).id, "My_Id=00");
 }
 
 }  // namespace
