@@ -34,7 +34,6 @@
 #include "ports/port_number.h"
 #include "tests/doubles/fake_serial_port.h"
 #include "tests/doubles/memory_registry.h"
-#include "window/control_table.h"
 
 namespace varo::fuzzing {
 namespace {
@@ -43,54 +42,34 @@ namespace fs = std::filesystem;
 
 constexpr char kOpenFails[] = "Cannot open the port.";
 
-// The controls the search works in, with the start properties the window's
-// control table gives them.
-struct SearchControls {
-  SearchControls() {
-    Control* const all[] = {&ListBox1, &ListBox2, &ListBox3,  &ListBox4, &Edit1,  &Edit2, &Edit3,
-                            &Edit6,    &Edit7,    &ComboBox5, &Image2,   &Image3, &Image4};
-    for (Control* control : all) {
-      for (std::size_t i = 0; i < kControlCount; ++i) {
-        const ControlSpec& layout = kControlTable[i];
-        if (control->Name() != layout.name) continue;
-        control->SetVisible(layout.visible);
-        if (auto* text = dynamic_cast<TextControl*>(control)) text->SetText(layout.caption);
-        if (auto* combo = dynamic_cast<ComboBox*>(control)) combo->SetText(layout.caption);
-      }
-    }
-  }
-
-  ListBox ListBox1{"ListBox1"};
-  ListBox ListBox2{"ListBox2"};
-  ListBox ListBox3{"ListBox3"};
-  ListBox ListBox4{"ListBox4"};
-  Edit Edit1{"Edit1"};
-  Edit Edit2{"Edit2"};
-  Edit Edit3{"Edit3"};
-  Edit Edit6{"Edit6"};
-  Edit Edit7{"Edit7"};
-  ComboBox ComboBox5{"ComboBox5"};
-  Image Image2{"Image2"};
-  Image Image3{"Image3"};
-  Image Image4{"Image4"};
-};
-
-// The port search over two registries, as the window holds it.
+// The port search over two registries, and what its findings have shown so
+// far, as the window's diagnostic area holds it.
 struct Search {
   Search(RegistryReader& port_registry, RegistryReader& bluetooth_registry)
-      : discovery(
-            ports,
-            DiscoveryControls{c.ListBox1, c.ListBox2, c.ListBox3, c.ListBox4, c.Edit1, c.Edit2,
-                              c.Edit3, c.Edit6, c.Edit7, c.ComboBox5, c.Image2, c.Image3, c.Image4},
-            port, port_registry, bluetooth_registry, [this] {
-              // The window's report request opens the port and sends.
-              ++reports;
-              port.PutString("?");
-            }) {}
+      : discovery(ports, port, port_registry, bluetooth_registry, [this] {
+          // The window's report request opens the port and sends.
+          ++reports;
+          port.PutString("?");
+        }) {}
+
+  // Takes what the search saw since it was last asked.
+  PortFindings Take() {
+    PortFindings seen = discovery.TakeFindings();
+    devices.insert(devices.end(), seen.new_devices.begin(), seen.new_devices.end());
+    if (seen.vcp_ports) vcp_ports = *seen.vcp_ports;
+    if (seen.manual_list_opened) list_shown = true;
+    return seen;
+  }
 
   // Whether every value has the type the search reads it as.
   bool typed_right = false;
-  SearchControls c;
+  // The fixed port as typed, and the manual list's text and whether it shows.
+  std::string fixed_port_text = "0";
+  std::string list_text;
+  bool list_shown = false;
+  // The Bluetooth devices and the map's "VCP" ports, as the findings gave them.
+  std::vector<std::string> devices;
+  std::vector<std::string> vcp_ports;
   PortSelection ports;
   testing::FakeSerialPort port;
   int reports = 0;
@@ -109,20 +88,23 @@ std::string Text(FuzzInput& in) {
 }
 
 // What a tick that ran to its end leaves, whatever the registry held.
-void CheckTick(const Search& s, std::int32_t previous, bool first_scan_done, int reports_before) {
+void CheckTick(Search& s, std::int32_t previous, bool first_scan_done, int reports_before) {
+  const PortFindings seen = s.Take();
   const std::int32_t selected = s.ports.SelectedPort;
   if (s.ports.FixedPort != 0) FUZZ_CHECK(selected == s.ports.FixedPort);
+  // The plug-out picture shows exactly when no port is known.
+  FUZZ_CHECK(seen.port_lost == (selected == kNoPort));
+  FUZZ_CHECK(seen.selected_port.has_value());
   if (selected == kNoPort) {
-    FUZZ_CHECK(s.c.Image2.Visible() && !s.c.Image3.Visible());
-    FUZZ_CHECK(s.c.Edit3.Text().empty() || s.ports.FixedPort == kNoPort);
+    FUZZ_CHECK(seen.selected_port->empty() || s.ports.FixedPort == kNoPort);
   } else {
     FUZZ_CHECK(s.port.ComNumber() == selected);
-    FUZZ_CHECK(s.c.Edit3.Text() == std::to_string(selected));
+    FUZZ_CHECK(*seen.selected_port == std::to_string(selected));
   }
   // The device list holds pairs: an address text, then a port name. (A port
   // name of the wrong type ends the one reading of the devices after the
   // address; only a registry that types its values right keeps the pairs.)
-  if (s.typed_right) FUZZ_CHECK(s.c.ListBox4.Items().size() % 2 == 0);
+  if (s.typed_right) FUZZ_CHECK(s.devices.size() % 2 == 0);
   const bool asks = selected != kNoPort && (previous == kNoPort || !first_scan_done);
   FUZZ_CHECK(s.reports == reports_before + (asks ? 1 : 0));
   FUZZ_CHECK(s.ports.FirstScanDone);
@@ -132,8 +114,9 @@ void CheckTick(const Search& s, std::int32_t previous, bool first_scan_done, int
 bool SearchStep(Search& s, FuzzInput& in) {
   switch (in.Below(8)) {
     case 0:
-      s.c.ComboBox5.SetText(Text(in));
-      s.discovery.ChooseByHand();
+      s.list_text = Text(in);
+      s.discovery.ChooseByHand(s.list_shown, s.list_text);
+      s.Take();
       return true;
     case 1:
       s.discovery.Close();
@@ -143,18 +126,19 @@ bool SearchStep(Search& s, FuzzInput& in) {
       return true;
     case 3:
       // The fixed port, typed in the diagnostic area.
-      s.c.Edit6.SetText(in.Byte() % 2 ? std::to_string(in.Below(300)) : in.Bytes(in.Below(8)));
+      s.fixed_port_text = in.Byte() % 2 ? std::to_string(in.Below(300)) : in.Bytes(in.Below(8));
       return true;
     case 4:
     case 5: {
       if (s.ports.ManualPortMode) {
-        s.discovery.Tick();  // does nothing once the port is chosen by hand
+        s.discovery.Tick(s.fixed_port_text);  // does nothing once the port is chosen by hand
+        s.Take();
         return true;
       }
       const std::int32_t previous = s.ports.SelectedPort;
       const bool first_scan_done = s.ports.FirstScanDone;
       const int reports = s.reports;
-      s.discovery.Tick();
+      s.discovery.Tick(s.fixed_port_text);
       CheckTick(s, previous, first_scan_done, reports);
       return true;
     }
@@ -248,7 +232,9 @@ void RunInMemory(FuzzInput& in) {
     try {
       MemoryStep(s, registries, in);
     } catch (const PlatformError&) {
-      // A value of the wrong type ends the tick; the window shows the message.
+      // A value of the wrong type ends the tick; the window shows the message,
+      // and what the search saw before it.
+      s.Take();
     }
   }
 }
@@ -448,7 +434,8 @@ void RunLinuxView(FuzzInput& in) {
       FUZZ_CHECK(std::strcmp(error.what(), kOpenFails) == 0);
     }
     // Every entry of the serial-port map names a port once, as "COM<n>".
-    const std::vector<std::string>& listed = s.c.ListBox2.Items();
+    s.Take();  // a step the registry cut short leaves what it saw before
+    const std::vector<std::string>& listed = s.vcp_ports;
     FUZZ_CHECK(std::set<std::string>(listed.begin(), listed.end()).size() == listed.size());
     for (const std::string& name : listed) FUZZ_CHECK(ParsePortNumber(name) > 0);
   }
