@@ -66,16 +66,14 @@ class AdapterOf : public WidgetAdapter {
   AdapterOf(Kind& control, Shown* shown) : WidgetAdapter(control, shown), control_(control) {}
   Kind& control() const { return control_; }
   Shown& shown() const { return *static_cast<Shown*>(Widget()); }
+  // Runs on_event, if there is one, when the widget is clicked.
+  void ConnectClick(const std::function<void()>& on_event) {
+    if (on_event) Connect(shown(), &Shown::clicked, on_event);
+  }
 
  private:
   Kind& control_;
 };
-
-// Runs on_event, if there is one, when the widget is clicked.
-template <typename Shown>
-void ConnectClick(Shown& shown, const std::function<void()>& on_event) {
-  if (on_event) QObject::connect(&shown, &Shown::clicked, &shown, on_event);
-}
 
 class ImageAdapter final : public AdapterOf<Image, PictureView> {
  public:
@@ -88,7 +86,7 @@ class ImageAdapter final : public AdapterOf<Image, PictureView> {
     } else if (row.picture != nullptr) {
       shown().SetPicture(LoadPicture(row.picture));
     }
-    ConnectClick(shown(), on_event);
+    ConnectClick(on_event);
   }
   Canvas* ShownCanvas() const override { return control().GetCanvas(); }
 
@@ -106,7 +104,7 @@ class LabelAdapter final : public AdapterOf<Label, ClickLabel> {
     shown().setMargin(0);
     shown().setIndent(0);
     SetColour(shown(), QPalette::WindowText, row.font_color);
-    ConnectClick(shown(), on_event);
+    ConnectClick(on_event);
   }
 
  private:
@@ -126,7 +124,7 @@ class ButtonAdapter final : public AdapterOf<Button, QPushButton> {
                 const std::function<void()>& on_event)
       : AdapterOf(button, new QPushButton(parent)) {
     SetColour(shown(), QPalette::ButtonText, row.font_color);
-    ConnectClick(shown(), on_event);
+    ConnectClick(on_event);
   }
 
  private:
@@ -142,7 +140,7 @@ class PanelAdapter final : public AdapterOf<Panel, ClickPanel> {
       : AdapterOf(panel, new ClickPanel(parent)) {
     shown().setFrameShape(QFrame::NoFrame);
     SetColour(shown(), QPalette::Text, row.font_color);
-    ConnectClick(shown(), on_event);
+    ConnectClick(on_event);
   }
 
  private:
@@ -172,12 +170,11 @@ class EditAdapter final : public AdapterOf<Edit, QLineEdit> {
               const std::function<void()>& on_event)
       : AdapterOf(edit, new QLineEdit(parent)) {
     SetColour(shown(), QPalette::Text, row.font_color);
-    QObject::connect(&shown(), &QLineEdit::textEdited, &shown(),
-                     [this, on_event](const QString& text) {
-                       control().SetText(text.toStdString());
-                       TookUsersChange();
-                       if (on_event) on_event();
-                     });
+    Connect(shown(), &QLineEdit::textEdited, [this, on_event](const QString& text) {
+      control().SetText(text.toStdString());
+      TookUsersChange();
+      if (on_event) on_event();
+    });
   }
 
  private:
@@ -215,7 +212,7 @@ class TrackBarAdapter final : public AdapterOf<TrackBar, QSlider> {
     shown().setTickInterval(1);
     shown().setPageStep(1);
     SetColour(shown(), QPalette::Text, row.font_color);
-    QObject::connect(&shown(), &QSlider::valueChanged, &shown(), [this, on_event](int value) {
+    Connect(shown(), &QSlider::valueChanged, [this, on_event](int value) {
       control().SetPosition(value);
       TookUsersChange();
       if (on_event) on_event();
@@ -240,14 +237,13 @@ class ComboBoxAdapter final : public AdapterOf<ComboBox, QComboBox> {
     shown().setCompleter(nullptr);
     shown().setStyle(style);
     SetColour(shown(), QPalette::Text, row.font_color);
-    QObject::connect(&shown(), &QComboBox::editTextChanged, &shown(),
-                     [this, on_event](const QString& text) {
-                       control().SetText(text.toStdString());
-                       TookUsersChange();
-                       if (on_event) on_event();
-                     });
+    Connect(shown(), &QComboBox::editTextChanged, [this, on_event](const QString& text) {
+      control().SetText(text.toStdString());
+      TookUsersChange();
+      if (on_event) on_event();
+    });
     // A chosen item is shown from its start, like a text the program sets.
-    QObject::connect(&shown(), &QComboBox::activated, &shown(), [this] { ShowFromStart(shown()); });
+    Connect(shown(), &QComboBox::activated, [this] { ShowFromStart(shown()); });
   }
 
  private:
@@ -300,6 +296,10 @@ std::unique_ptr<WidgetAdapter> AdapterForKind(const ControlRow& row, Control& co
 }
 
 }  // namespace
+
+WidgetAdapter::~WidgetAdapter() {
+  for (const QMetaObject::Connection& connection : connections_) QObject::disconnect(connection);
+}
 
 void WidgetAdapter::Sync() {
   if (control_.Version() == synced_) return;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QRect>
 #include <QStyle>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/controls.h"
@@ -18,7 +21,9 @@ namespace varo {
 // does back to it.
 class WidgetAdapter {
  public:
-  virtual ~WidgetAdapter() = default;
+  // Ends the adapter's connections: the widget outlives it, and closing the
+  // window still sends its widgets' signals (a combo box losing the focus).
+  virtual ~WidgetAdapter();
   WidgetAdapter(const WidgetAdapter&) = delete;
   WidgetAdapter& operator=(const WidgetAdapter&) = delete;
 
@@ -36,11 +41,17 @@ class WidgetAdapter {
   virtual void ShowContent(QRect& geometry) = 0;
   // The user's change has been written into the control: it needs no copy back.
   void TookUsersChange() { synced_ = control_.Version(); }
+  // Connects a signal of the widget for as long as the adapter lives.
+  template <typename Shown, typename Signal, typename Slot>
+  void Connect(Shown& shown, Signal signal, Slot slot) {
+    connections_.push_back(QObject::connect(&shown, signal, &shown, std::move(slot)));
+  }
 
  private:
   const Control& control_;
   QWidget* widget_;
   std::uint64_t synced_ = ~std::uint64_t{0};
+  std::vector<QMetaObject::Connection> connections_;
 };
 
 // The adapter of the control of a row, its widget a child of parent. on_event
