@@ -32,7 +32,7 @@ struct Chart {
     chart.SetUp(kChartWidth, kChartHeight);
   }
   Canvas canvas{kChartWidth, kChartHeight};
-  Image image3{"Image3"};
+  Image image3;
   StripChart chart{canvas, image3};
 };
 

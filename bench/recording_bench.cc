@@ -25,7 +25,7 @@ struct RecorderBench {
   testing::ScriptedDialogs dialogs;
   testing::FixedClock clock;
   SystemFiles files;
-  Label Label20{"Label20"};
+  Label Label20;
   FileDialog SaveDialog1;
   RecorderSettings settings;
   RealTimeRecorder recorder{settings, {Label20, SaveDialog1}, dialogs, clock, files};

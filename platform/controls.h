@@ -5,20 +5,21 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/control_layout.h"
 
 namespace varo {
 
 // The window's controls as data. The program writes these; the shell copies
 // every control whose Version() changed into its widget after each event, so a
-// text set by the program never runs a change handler.
+// text set by the program never runs a change handler. Each kind of control
+// names its ControlKind as kKind, so that a table of controls can be checked.
 class Control {
  public:
-  explicit Control(std::string name) : name_(std::move(name)) {}
+  Control() = default;
   virtual ~Control() = default;
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
-  const std::string& Name() const { return name_; }
   std::uint64_t Version() const { return version_; }
 
   bool Visible() const { return visible_; }
@@ -46,7 +47,6 @@ class Control {
   void Touch() { ++version_; }
 
  private:
-  std::string name_;
   std::uint64_t version_ = 0;
   bool visible_ = true;
   int left_ = 0;
@@ -58,7 +58,6 @@ class Control {
 // A control with one caption or text (labels, buttons, edit boxes, panels).
 class TextControl : public Control {
  public:
-  using Control::Control;
   const std::string& Text() const { return text_; }
   void SetText(const std::string& text) { Assign(text_, text); }
   // The same, under the name labels and buttons use.
@@ -71,35 +70,35 @@ class TextControl : public Control {
 
 class Label : public TextControl {
  public:
-  using TextControl::TextControl;
+  static constexpr ControlKind kKind = ControlKind::kLabel;
 };
 
 class Button : public TextControl {
  public:
-  using TextControl::TextControl;
+  static constexpr ControlKind kKind = ControlKind::kButton;
 };
 
 class Edit : public TextControl {
  public:
-  using TextControl::TextControl;
+  static constexpr ControlKind kKind = ControlKind::kEdit;
 };
 
 class Panel : public TextControl {
  public:
-  using TextControl::TextControl;
+  static constexpr ControlKind kKind = ControlKind::kPanel;
 };
 
 // A multi-line text; SetText splits it into lines at each line feed.
 class Memo : public TextControl {
  public:
-  using TextControl::TextControl;
+  static constexpr ControlKind kKind = ControlKind::kMemo;
   void Clear() { SetText(std::string()); }
   std::vector<std::string> Lines() const;
 };
 
 class ListBox : public Control {
  public:
-  using Control::Control;
+  static constexpr ControlKind kKind = ControlKind::kListBox;
   const std::vector<std::string>& Items() const { return items_; }
   void Clear() { Assign(items_, std::vector<std::string>()); }
   void Add(const std::string& item) {
@@ -115,7 +114,7 @@ class ListBox : public Control {
 // An editable drop-down list: besides choosing an item the user can type.
 class ComboBox : public Control {
  public:
-  using Control::Control;
+  static constexpr ControlKind kKind = ControlKind::kComboBox;
   const std::vector<std::string>& Items() const { return items_; }
   const std::string& Text() const { return text_; }
   void SetText(const std::string& text) { Assign(text_, text); }
@@ -137,7 +136,7 @@ class ComboBox : public Control {
 // A picture. The chart image also carries the canvas the program draws on.
 class Image : public Control {
  public:
-  using Control::Control;
+  static constexpr ControlKind kKind = ControlKind::kImage;
   Canvas* GetCanvas() const { return canvas_; }
   void AttachCanvas(Canvas* canvas) { canvas_ = canvas; }
 
@@ -147,7 +146,7 @@ class Image : public Control {
 
 class TrackBar : public Control {
  public:
-  using Control::Control;
+  static constexpr ControlKind kKind = ControlKind::kTrackBar;
   int Min() const { return min_; }
   int Max() const { return max_; }
   int Position() const { return position_; }

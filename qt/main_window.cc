@@ -1,18 +1,8 @@
 #include "qt/main_window.h"
 
-#include <QAbstractItemView>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFontMetrics>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
-#include <QSlider>
-#include <QStringList>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -20,14 +10,11 @@
 #include "qt/control_widgets.h"
 #include "qt/fonts.h"
 #include "qt/pictures.h"
-#include "window/handler_table.h"
 
 namespace varo {
 
 namespace {
 
-// The stand-in faces draw underscores a row lower than the designed ones.
-constexpr int kLabelDescentRoom = 2;
 // The frame of a display whose rate is not known: 60 Hz.
 constexpr int kDefaultFrameMs = 16;
 // A timer faster than the display's frame wakes the window once in this many
@@ -35,47 +22,13 @@ constexpr int kDefaultFrameMs = 16;
 constexpr int kBatchedWakeFrames = 2;
 constexpr qint64 kMostTicksPerWake = 24;
 
-QColor ToQColor(Color color) { return QColor(static_cast<QRgb>(color)); }
-
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
-
-QStringList ToQStringList(const std::vector<std::string>& items) {
-  QStringList list;
-  list.reserve(static_cast<qsizetype>(items.size()));
-  for (const std::string& item : items) list.append(ToQString(item));
-  return list;
-}
-
-QStringList ItemsOf(const QComboBox& combo) {
-  QStringList list;
-  for (int i = 0; i < combo.count(); ++i) list.append(combo.itemText(i));
-  return list;
-}
-
-QStringList ItemsOf(const QListWidget& list_widget) {
-  QStringList list;
-  for (int i = 0; i < list_widget.count(); ++i) list.append(list_widget.item(i)->text());
-  return list;
-}
-
 bool IsWindowed(ControlKind kind) {
   return kind != ControlKind::kLabel && kind != ControlKind::kImage;
 }
 
 // Panels keep their place in the tab order but, like labels, are no stop.
-bool TakesFocus(const ControlSpec& layout) {
-  return IsWindowed(layout.kind) && layout.kind != ControlKind::kPanel && layout.tab_order >= 0;
-}
-
-// Shows a combo box's text from its first character.
-void ShowFromStart(QComboBox& combo) {
-  if (combo.lineEdit() != nullptr) combo.lineEdit()->setCursorPosition(0);
-}
-
-void SetColour(QWidget& widget, QPalette::ColorRole role, Color color) {
-  QPalette palette = widget.palette();
-  palette.setColor(role, ToQColor(color));
-  widget.setPalette(palette);
+bool TakesFocus(const ControlRow& row) {
+  return IsWindowed(row.kind) && row.kind != ControlKind::kPanel && row.tab_order >= 0;
 }
 
 }  // namespace
@@ -90,18 +43,16 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
 
   bindings_.reserve(kControlCount);
   for (std::size_t i = 0; i < kControlCount; ++i) {
-    const ControlSpec& layout = kControlTable[i];
-    QWidget* parent_widget = layout.parent ? WidgetFor(layout.parent) : this;
-    QWidget* widget = CreateWidget(layout, parent_widget);
-    widget->setObjectName(layout.name);
-    by_name_[layout.name] = bindings_.size();
-    Control* control = form_.FindControl(layout.name);
-    const auto* image = dynamic_cast<const Image*>(control);
-    bindings_.push_back(Binding{&layout, control, widget,
-                                image != nullptr ? image->GetCanvas() : nullptr, ~std::uint64_t{0},
-                                QRect()});
+    const ControlRow& row = kControlTable[i];
+    QWidget* parent_widget = row.parent ? WidgetFor(row.parent) : this;
+    std::function<void()> on_event;
+    if (const Handler handler = row.on_event) on_event = [this, handler] { RunHandler(handler); };
+    std::unique_ptr<WidgetAdapter> adapter =
+        MakeWidgetAdapter(row, row.member(form_), parent_widget, &lean_combo_style_, on_event);
+    adapter->Widget()->setFocusPolicy(TakesFocus(row) ? Qt::StrongFocus : Qt::NoFocus);
+    by_name_[row.name] = bindings_.size();
+    bindings_.push_back(Binding{&row, std::move(adapter), QRect()});
   }
-  for (Binding& binding : bindings_) BindEvent(binding);
   ArrangeStackingAndTabs();
 
   connect(&timer1_.qtimer, &QTimer::timeout, this, [this] {
@@ -129,147 +80,24 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
   SyncControls();
 }
 
-QWidget* MainWindow::CreateWidget(const ControlSpec& layout, QWidget* parent) {
-  QWidget* widget = nullptr;
-  switch (layout.kind) {
-    case ControlKind::kImage: {
-      auto* view = new PictureView(parent);
-      const Control* control = form_.FindControl(layout.name);
-      const auto* image = dynamic_cast<const Image*>(control);
-      if (image != nullptr && image->GetCanvas() != nullptr) {
-        view->SetCanvas(image->GetCanvas());
-      } else if (layout.picture != nullptr) {
-        view->SetPicture(LoadPicture(layout.picture));
-      }
-      widget = view;
-      break;
-    }
-    case ControlKind::kLabel: {
-      auto* label = new ClickLabel(parent);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      label->setTextFormat(Qt::PlainText);
-      label->setMargin(0);
-      label->setIndent(0);
-      SetColour(*label, QPalette::WindowText, layout.font_color);
-      widget = label;
-      break;
-    }
-    case ControlKind::kButton: {
-      auto* button = new QPushButton(parent);
-      SetColour(*button, QPalette::ButtonText, layout.font_color);
-      widget = button;
-      break;
-    }
-    case ControlKind::kPanel: {
-      auto* panel = new ClickPanel(parent);
-      panel->setFrameShape(QFrame::NoFrame);
-      widget = panel;
-      break;
-    }
-    case ControlKind::kListBox:
-      widget = new QListWidget(parent);
-      break;
-    case ControlKind::kEdit:
-      widget = new QLineEdit(parent);
-      break;
-    case ControlKind::kMemo: {
-      auto* memo = new QPlainTextEdit(parent);
-      memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      // Tab moves on through the window, as it does from every other control.
-      memo->setTabChangesFocus(true);
-      widget = memo;
-      break;
-    }
-    case ControlKind::kTrackBar: {
-      auto* slider = new QSlider(Qt::Horizontal, parent);
-      slider->setTickPosition(QSlider::TicksBelow);
-      slider->setTickInterval(1);
-      slider->setPageStep(1);
-      widget = slider;
-      break;
-    }
-    case ControlKind::kComboBox: {
-      auto* combo = new QComboBox(parent);
-      combo->setEditable(true);
-      combo->setInsertPolicy(QComboBox::NoInsert);
-      // The user's typing is the text, key by key: nothing is completed.
-      combo->setCompleter(nullptr);
-      combo->setStyle(&lean_combo_style_);
-      widget = combo;
-      break;
-    }
-  }
-  widget->setFont(FontFor(layout.font));
-  if (layout.kind != ControlKind::kLabel && layout.kind != ControlKind::kButton) {
-    SetColour(*widget, QPalette::Text, layout.font_color);
-  }
-  if (layout.background != kNoColor) {
-    SetColour(*widget, QPalette::Window, layout.background);
-    widget->setAutoFillBackground(true);
-  }
-  widget->setFocusPolicy(TakesFocus(layout) ? Qt::StrongFocus : Qt::NoFocus);
-  return widget;
-}
-
-void MainWindow::BindEvent(Binding& binding) {
-  const std::size_t index = static_cast<std::size_t>(&binding - bindings_.data());
-  const char* handler = binding.layout->on_event;
-  auto run = [this, handler] { RunHandler(handler); };
-  QWidget* widget = binding.widget;
-  if (auto* label = qobject_cast<ClickLabel*>(widget)) {
-    if (handler) connect(label, &ClickLabel::clicked, this, run);
-  } else if (auto* view = qobject_cast<PictureView*>(widget)) {
-    if (handler) connect(view, &PictureView::clicked, this, run);
-  } else if (auto* panel = qobject_cast<ClickPanel*>(widget)) {
-    if (handler) connect(panel, &ClickPanel::clicked, this, run);
-  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    if (handler) connect(button, &QPushButton::clicked, this, run);
-  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-    connect(combo, &QComboBox::editTextChanged, this, [this, index, run](const QString& text) {
-      Binding& b = bindings_[index];
-      static_cast<ComboBox*>(b.control)->SetText(text.toStdString());
-      b.synced = b.control->Version();
-      run();
-    });
-    // A chosen item is shown from its start, like a text the program sets.
-    connect(combo, &QComboBox::activated, this, [combo] { ShowFromStart(*combo); });
-  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
-      Binding& b = bindings_[index];
-      static_cast<Edit*>(b.control)->SetText(text.toStdString());
-      b.synced = b.control->Version();
-    });
-  } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
-    connect(slider, &QSlider::valueChanged, this, [this, index, run](int value) {
-      Binding& b = bindings_[index];
-      static_cast<TrackBar*>(b.control)->SetPosition(value);
-      b.synced = b.control->Version();
-      run();
-    });
-  }
-}
-
 void MainWindow::ArrangeStackingAndTabs() {
   // A later control lies on top of an earlier one of its kind, and windowed
   // controls always lie above labels and images.
   for (const Binding& binding : bindings_) {
-    if (!IsWindowed(binding.layout->kind)) binding.widget->raise();
+    if (!IsWindowed(binding.row->kind)) binding.adapter->Widget()->raise();
   }
   for (const Binding& binding : bindings_) {
-    if (IsWindowed(binding.layout->kind)) binding.widget->raise();
+    if (IsWindowed(binding.row->kind)) binding.adapter->Widget()->raise();
   }
   std::vector<const Binding*> stops;
   for (const Binding& binding : bindings_) {
-    if (IsWindowed(binding.layout->kind) && binding.layout->tab_order >= 0)
-      stops.push_back(&binding);
+    if (IsWindowed(binding.row->kind) && binding.row->tab_order >= 0) stops.push_back(&binding);
   }
   std::stable_sort(stops.begin(), stops.end(), [](const Binding* a, const Binding* b) {
-    return a->layout->tab_order < b->layout->tab_order;
+    return a->row->tab_order < b->row->tab_order;
   });
   for (std::size_t i = 1; i < stops.size(); ++i) {
-    QWidget::setTabOrder(stops[i - 1]->widget, stops[i]->widget);
+    QWidget::setTabOrder(stops[i - 1]->adapter->Widget(), stops[i]->adapter->Widget());
   }
 }
 
@@ -305,9 +133,7 @@ void MainWindow::ShowFailure(const std::string& message, EventSource source) {
   errors_.Show(message);
 }
 
-void MainWindow::RunHandler(const char* name) {
-  const Handler handler = FindHandler(name);
-  if (handler == nullptr) return;
+void MainWindow::RunHandler(Handler handler) {
   // Called through a reference rather than a captured this: GCC's vptr
   // sanitizer misreads a member-pointer call on a member inside a lambda.
   TForm1& form = form_;
@@ -316,14 +142,14 @@ void MainWindow::RunHandler(const char* name) {
 
 QWidget* MainWindow::WidgetFor(const std::string& name) const {
   auto found = by_name_.find(name);
-  return found == by_name_.end() ? nullptr : bindings_[found->second].widget;
+  return found == by_name_.end() ? nullptr : bindings_[found->second].adapter->Widget();
 }
 
 void MainWindow::SyncControls() {
   for (Binding& binding : bindings_) {
-    if (binding.control->Version() != binding.synced) SyncWidget(binding);
-    if (binding.canvas != nullptr) {
-      const Rect dirty = binding.canvas->TakeDirty();
+    binding.adapter->Sync();
+    if (Canvas* canvas = binding.adapter->ShownCanvas()) {
+      const Rect dirty = canvas->TakeDirty();
       if (!dirty.Empty()) {
         binding.unpainted |=
             QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
@@ -337,63 +163,11 @@ void MainWindow::SyncControls() {
   SyncForm();
 }
 
-void MainWindow::SyncWidget(Binding& binding) {
-  binding.synced = binding.control->Version();
-  const Control& control = *binding.control;
-  QWidget* widget = binding.widget;
-  const QSignalBlocker blocker(widget);
-  QRect geometry(control.Left(), control.Top(), control.Width(), control.Height());
-
-  if (auto* label = qobject_cast<ClickLabel*>(widget)) {
-    const QString text = ToQString(static_cast<const Label&>(control).Caption());
-    label->setText(text);
-    // Labels size themselves to their text.
-    const QFontMetrics metrics(label->font());
-    geometry.setWidth(metrics.horizontalAdvance(text));
-    geometry.setHeight(std::max(control.Height(), metrics.height() + kLabelDescentRoom));
-  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    button->setText(ToQString(static_cast<const Button&>(control).Caption()));
-  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-    const auto& box = static_cast<const ComboBox&>(control);
-    const QStringList items = ToQStringList(box.Items());
-    if (ItemsOf(*combo) != items) {
-      combo->clear();
-      combo->addItems(items);
-      combo->setCurrentIndex(-1);
-      // The drop-down list is wide enough for its longest item.
-      combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) +
-                                     2 * combo->view()->frameWidth());
-    }
-    const QString text = ToQString(box.Text());
-    if (combo->currentText() != text) combo->setEditText(text);
-    // Where the user is typing, the cursor stays where they type.
-    if (!combo->hasFocus()) ShowFromStart(*combo);
-  } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-    const QStringList items = ToQStringList(static_cast<const ListBox&>(control).Items());
-    if (ItemsOf(*list) != items) {
-      list->clear();
-      list->addItems(items);
-    }
-  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    const QString text = ToQString(static_cast<const Edit&>(control).Text());
-    if (edit->text() != text) edit->setText(text);
-  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
-    const QString text = ToQString(static_cast<const Memo&>(control).Text());
-    if (memo->toPlainText() != text) memo->setPlainText(text);
-  } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
-    const auto& bar = static_cast<const TrackBar&>(control);
-    slider->setRange(bar.Min(), bar.Max());
-    slider->setValue(bar.Position());
-  }
-  if (widget->geometry() != geometry) widget->setGeometry(geometry);
-  widget->setHidden(!control.Visible());
-}
-
 void MainWindow::RepaintCanvases() {
   canvas_repaint_.stop();
   for (Binding& binding : bindings_) {
     if (binding.unpainted.isEmpty()) continue;
-    binding.widget->update(binding.unpainted);
+    binding.adapter->Widget()->update(binding.unpainted);
     binding.unpainted = QRect();
   }
 }
@@ -450,9 +224,10 @@ void MainWindow::SyncForm() {
   // away) takes no focus: Tab would land where nobody sees it.
   const QRect shown(0, 0, bounds.Width(), bounds.Height());
   for (const Binding& binding : bindings_) {
-    if (!TakesFocus(*binding.layout)) continue;
-    const QRect at(binding.widget->mapTo(this, QPoint(0, 0)), binding.widget->size());
-    binding.widget->setFocusPolicy(shown.intersects(at) ? Qt::StrongFocus : Qt::NoFocus);
+    if (!TakesFocus(*binding.row)) continue;
+    QWidget* widget = binding.adapter->Widget();
+    const QRect at(widget->mapTo(this, QPoint(0, 0)), widget->size());
+    widget->setFocusPolicy(shown.intersects(at) ? Qt::StrongFocus : Qt::NoFocus);
   }
   if (bounds.CloseRequested() && !closing_) close();
 }

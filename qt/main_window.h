@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/serial_port.h"
 #include "qt/control_widgets.h"
 #include "qt/error_boxes.h"
+#include "qt/widget_adapters.h"
 #include "window/control_table.h"
 #include "window/tform1.h"
 
@@ -57,18 +59,12 @@ class MainWindow : public QWidget {
 
  private:
   struct Binding {
-    const ControlSpec* layout;
-    Control* control;
-    QWidget* widget;
-    Canvas* canvas;  // the pixels an image shows, or nullptr
-    std::uint64_t synced = ~std::uint64_t{0};
-    QRect unpainted;  // of the canvas, changed since its last repaint
+    const ControlRow* row;
+    std::unique_ptr<WidgetAdapter> adapter;
+    QRect unpainted;  // of the canvas the widget shows, changed since its last repaint
   };
 
-  QWidget* CreateWidget(const ControlSpec& layout, QWidget* parent);
-  void BindEvent(Binding& binding);
   void ArrangeStackingAndTabs();
-  void SyncWidget(Binding& binding);
   // A program timer and the QTimer that runs it. One faster than the display's
   // frame wakes the window once a frame and runs the ticks that fell due since.
   struct TimerRun {
@@ -85,7 +81,7 @@ class MainWindow : public QWidget {
   // Repaints what the canvases changed, at most once a frame of the display.
   void RepaintCanvases();
   int FrameIntervalMs() const;
-  void RunHandler(const char* name);
+  void RunHandler(Handler handler);
   void ShowFailure(const std::string& message, EventSource source);
 
   TForm1& form_;

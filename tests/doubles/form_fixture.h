@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/scripted_dialogs.h"
 #include "tests/doubles/test_files.h"
+#include "window/control_table.h"
 #include "window/tform1.h"
 
 namespace varo::testing {
@@ -23,6 +25,18 @@ struct FormWorld {
   DiskThatFills files;
   TForm1 form{FormServices{port, port_registry, bluetooth_registry, dialogs, clock, files}};
 };
+
+// The control of the window's table by its name, as its kind; nullptr for any
+// other name or kind.
+template <typename Kind>
+Kind* ControlNamed(WindowControls& controls, const std::string& name) {
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    const ControlRow& row = kControlTable[i];
+    if (name == row.name && row.kind == Kind::kKind)
+      return &static_cast<Kind&>(row.member(controls));
+  }
+  return nullptr;
+}
 
 // A created main window with an instrument port selected.
 struct FormFixture : FormWorld {

@@ -32,6 +32,7 @@
 namespace varo {
 namespace {
 
+using testing::ControlNamed;
 using testing::FormWorld;
 
 class MainWindowTest : public ::testing::Test {
@@ -88,7 +89,7 @@ const char* ExpectedClass(ControlKind kind) {
 
 TEST_F(MainWindowTest, EveryControlStandsWhereTheLayoutPutsIt) {
   for (std::size_t i = 0; i < kControlCount; ++i) {
-    const ControlSpec& layout = kControlTable[i];
+    const ControlRow& layout = kControlTable[i];
     QWidget* widget = window_.WidgetFor(layout.name);
     ASSERT_NE(widget, nullptr) << layout.name;
     EXPECT_STREQ(widget->metaObject()->className(), ExpectedClass(layout.kind)) << layout.name;
@@ -98,8 +99,7 @@ TEST_F(MainWindowTest, EveryControlStandsWhereTheLayoutPutsIt) {
     if (layout.kind != ControlKind::kLabel) {
       EXPECT_EQ(widget->size(), QSize(layout.width, layout.height)) << layout.name;
     }
-    const Control* control = world_.form.FindControl(layout.name);
-    EXPECT_EQ(widget->isHidden(), !control->Visible()) << layout.name;
+    EXPECT_EQ(widget->isHidden(), !layout.member(world_.form).Visible()) << layout.name;
   }
   EXPECT_EQ(window_.size(), QSize(807, 353));
   EXPECT_TRUE(window_.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -524,6 +524,8 @@ TEST_F(MainWindowTest, TypingIntoAComboBoxIsTheTextTypedKeyByKey) {
       {"ComboBox1", "10sec", "jcp"},
       {"ComboBox2", "1", ""},
       {"ComboBox2", "10msec", "i7p"},
+      // A combo box without a handler takes the text and runs nothing.
+      {"ComboBox4", "abc", ""},
   };
   TForm1& form = world_.form;
   window_.activateWindow();
@@ -531,7 +533,7 @@ TEST_F(MainWindowTest, TypingIntoAComboBoxIsTheTextTypedKeyByKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.combo) + " " + c.typed);
     auto* combo = Widget<QComboBox>(c.combo);
-    static_cast<ComboBox*>(form.FindControl(c.combo))->SetVisible(true);
+    ControlNamed<ComboBox>(form, c.combo)->SetVisible(true);
     window_.SyncControls();
     combo->setFocus();
     combo->clearEditText();
@@ -542,7 +544,7 @@ TEST_F(MainWindowTest, TypingIntoAComboBoxIsTheTextTypedKeyByKey) {
     std::vector<std::string> seen;
     for (const char* key = c.typed; *key != '\0'; ++key) {
       QTest::keyClick(focused, *key);
-      seen.push_back(static_cast<ComboBox*>(form.FindControl(c.combo))->Text());
+      seen.push_back(ControlNamed<ComboBox>(form, c.combo)->Text());
     }
     EXPECT_EQ(world_.port.TakeSent(), c.sent);
     const std::string typed = c.typed;
@@ -558,7 +560,7 @@ TEST_F(MainWindowTest, ComboBoxTextsReadWholeFromTheirStart) {
   for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3"}) {
     SCOPED_TRACE(name);
     auto* combo = Widget<QComboBox>(name);
-    auto& box = static_cast<ComboBox&>(*form.FindControl(name));
+    ComboBox& box = *ControlNamed<ComboBox>(form, name);
     box.SetVisible(true);
     const QFontMetrics metrics(combo->font());
     const int room = combo->lineEdit()->contentsRect().width() - 4;  // the edit's own margins

@@ -87,7 +87,7 @@ TEST(QtClockTest, RecordingNamesAndLinesCarryTheLocalesTimeText) {
     const QtClock clock(LocaleNamed(c.locale));
     testing::ScriptedDialogs dialogs;
     SystemFiles files;
-    Label label("Label20");
+    Label label;
     FileDialog save_dialog;
     RecorderSettings settings;
     RealTimeRecorder recorder(settings, {label, save_dialog}, dialogs, clock, files);

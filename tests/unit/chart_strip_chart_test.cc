@@ -67,7 +67,7 @@ class StripChartTest : public ::testing::Test {
   }
 
   Canvas canvas{kChartWidth, kChartHeight};
-  Image image3{"Image3"};
+  Image image3;
   StripChart chart{canvas, image3};
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,9 +54,8 @@ TEST_F(FormStartupTest, FillsTheChoiceListsInTheirOrders) {
   EXPECT_EQ(form_.ComboBox3.Items(), intervals);
   EXPECT_TRUE(form_.ComboBox4.Items().empty());
   // Clearing a list empties its shown text too.
-  for (const ComboBox* box :
-       {&form_.ComboBox1, &form_.ComboBox2, &form_.ComboBox3, &form_.ComboBox4}) {
-    EXPECT_EQ(box->Text(), "") << box->Name();
+  for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4"}) {
+    EXPECT_EQ(testing::ControlNamed<ComboBox>(form_, name)->Text(), "") << name;
   }
   EXPECT_TRUE(form_.ComboBox4.Visible());
 }
@@ -91,16 +92,16 @@ TEST_F(FormStartupTest, GivesTheChartItsGreyOutline) {
 }
 
 TEST_F(FormStartupTest, EveryControlStartsWithItsLaidOutBounds) {
+  std::set<const Control*> controls;
   for (std::size_t i = 0; i < kControlCount; ++i) {
-    const ControlSpec& layout = kControlTable[i];
-    const Control* control = form_.FindControl(layout.name);
-    ASSERT_NE(control, nullptr) << layout.name;
-    EXPECT_EQ(control->Left(), layout.left) << layout.name;
-    EXPECT_EQ(control->Top(), layout.top) << layout.name;
-    EXPECT_EQ(control->Width(), layout.width) << layout.name;
-    EXPECT_EQ(control->Height(), layout.height) << layout.name;
+    const ControlRow& layout = kControlTable[i];
+    const Control& control = layout.member(form_);
+    EXPECT_TRUE(controls.insert(&control).second) << layout.name << " is another row's control";
+    EXPECT_EQ(control.Left(), layout.left) << layout.name;
+    EXPECT_EQ(control.Top(), layout.top) << layout.name;
+    EXPECT_EQ(control.Width(), layout.width) << layout.name;
+    EXPECT_EQ(control.Height(), layout.height) << layout.name;
   }
-  EXPECT_EQ(form_.AllControls().size(), kControlCount);
 }
 
 TEST_F(FormStartupTest, ClosingClosesThePortAndSendsNothing) {

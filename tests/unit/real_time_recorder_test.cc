@@ -66,7 +66,7 @@ class RealTimeRecorderTest : public ::testing::Test {
   testing::ScriptedDialogs dialogs;
   testing::FixedClock clock;
   testing::DiskThatFills files;
-  Label Label20{"Label20"};
+  Label Label20;
   FileDialog SaveDialog1;
   RecorderSettings settings;
   RealTimeRecorder recorder{settings, {Label20, SaveDialog1}, dialogs, clock, files};
