@@ -12,6 +12,7 @@
 #include "recording/record_line.h"
 #include "tests/doubles/form_fixture.h"
 #include "tools/varo-sim/instrument_settings.h"
+#include "tools/varo-sim/instrument_tables.h"
 #include "tools/varo-sim/signal_generator.h"
 #include "tools/varo-sim/stored_records.h"
 

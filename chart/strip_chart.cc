@@ -197,10 +197,8 @@ void StripChart::WipeColumns(std::int64_t from, std::int64_t to) {
   const auto left = static_cast<int>(std::clamp<std::int64_t>(from, 0, sweep_.ChartWidth));
   const auto right = static_cast<int>(std::clamp<std::int64_t>(to, 0, sweep_.ChartWidth));
   if (right <= left) return;
-  const Color brush = canvas_.BrushColor();
   canvas_.SetBrushColor(kWhite);
   canvas_.FillRect(Rect{left, kStrokeTop, right, sweep_.ChartHeight - 1});
-  canvas_.SetBrushColor(brush);
 }
 
 void StripChart::DrawCentreDot(std::int32_t column) { canvas_.SetPixel(column, kZeroRow, kGray); }

@@ -30,9 +30,7 @@ class Canvas {
   void Resize(int width, int height, Color fill = kWhite);
 
   void SetPenColor(Color c) { pen_ = c; }
-  Color PenColor() const { return pen_; }
   void SetBrushColor(Color c) { brush_ = c; }
-  Color BrushColor() const { return brush_; }
 
   void MoveTo(int x, int y);
   void LineTo(int x, int y);

@@ -162,24 +162,17 @@ class TrackBar : public Control {
   int position_ = 0;
 };
 
-// A timer fires every Interval() ms while enabled and the interval is not 0.
+// A timer fires every Interval() ms while the interval is not 0.
 class Timer {
  public:
   explicit Timer(std::string name) : name_(std::move(name)) {}
   const std::string& Name() const { return name_; }
   std::uint64_t Version() const { return version_; }
   int Interval() const { return interval_; }
-  bool Enabled() const { return enabled_; }
-  bool Running() const { return enabled_ && interval_ > 0; }
+  bool Running() const { return interval_ > 0; }
   void SetInterval(int ms) {
     if (ms != interval_) {
       interval_ = ms;
-      ++version_;
-    }
-  }
-  void SetEnabled(bool enabled) {
-    if (enabled != enabled_) {
-      enabled_ = enabled;
       ++version_;
     }
   }
@@ -188,7 +181,6 @@ class Timer {
   std::string name_;
   std::uint64_t version_ = 0;
   int interval_ = 0;
-  bool enabled_ = true;
 };
 
 }  // namespace varo

@@ -18,7 +18,6 @@ class RegistryReader {
   // it stood at the first of them. A reader that keeps nothing does nothing.
   virtual void Refresh() {}
   virtual void SetRootKey(RootKey root) = 0;
-  virtual RootKey GetRootKey() const = 0;
   // True if the key exists and is now open; false leaves no key open.
   virtual bool OpenKeyReadOnly(const std::string& path) = 0;
   // Copies the binary value into buffer and returns its length; a missing value

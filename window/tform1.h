@@ -84,7 +84,6 @@ class TForm1 : public WindowControls, private LinkEvents {
 
   // Recording, saving and replaying.
   void ComboBox3Change();
-  void Label21Click();
   void Button3Click();
   void Button5Click();
 

@@ -8,10 +8,6 @@ namespace varo {
 
 void TForm1::ComboBox3Change() { recorder.SaveIntervalSec = SaveIntervalFor(ComboBox3.Text()); }
 
-void TForm1::Label21Click() {
-  if (ports.SelectedPort != kNoPort) ComboBox3.SetVisible(true);
-}
-
 void TForm1::TellRecorderFailure() {
   const std::string failure = real_time_.TakeFailure();
   if (!failure.empty()) throw PlatformError(failure);

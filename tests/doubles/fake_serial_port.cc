@@ -21,7 +21,6 @@ void FakeSerialPort::SetOpen(bool open) {
   } else {
     open_ = false;
     queue_.clear();
-    ++close_count_;
   }
 }
 

@@ -35,7 +35,6 @@ class FakeSerialPort : public SerialPort {
   std::string TakeSent();
   const std::string& Sent() const { return sent_; }
   int OpenCount() const { return open_count_; }
-  int CloseCount() const { return close_count_; }
   // Makes the next opens fail with this message; empty: opens succeed.
   void FailOpens(const std::string& message) { fail_message_ = message; }
   // Every number the port was opened on, in order.
@@ -49,7 +48,6 @@ class FakeSerialPort : public SerialPort {
   std::deque<std::uint8_t> queue_;
   std::string sent_;
   int open_count_ = 0;
-  int close_count_ = 0;
   std::string fail_message_;
   std::vector<int> opened_numbers_;
 };

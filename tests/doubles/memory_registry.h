@@ -27,7 +27,6 @@ class MemoryRegistry : public RegistryReader {
 
   void Refresh() override { ++refreshes; }
   void SetRootKey(RootKey root) override { root_ = root; }
-  RootKey GetRootKey() const override { return root_; }
   bool OpenKeyReadOnly(const std::string& path) override;
   int ReadBinaryData(const std::string& name, std::uint8_t* buffer, int size) override;
   std::string ReadString(const std::string& name) override;

@@ -27,7 +27,6 @@ class MistypedSerialMap : public RegistryReader {
   bool mistyped = true;
 
   void SetRootKey(RootKey root) override { system->SetRootKey(root); }
-  RootKey GetRootKey() const override { return system->GetRootKey(); }
   bool OpenKeyReadOnly(const std::string& path) override {
     altered_.reset();
     if (!system->OpenKeyReadOnly(path)) return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/sim/manual_clock.h"
+#include "tools/varo-sim/instrument_tables.h"
 #include "tools/varo-sim/stored_records.h"
 
 namespace varo::sim {

@@ -6,6 +6,7 @@
 
 #include "link/code_tables.h"
 #include "tools/varo-sim/instrument_settings.h"
+#include "tools/varo-sim/instrument_tables.h"
 
 namespace varo::sim {
 namespace {

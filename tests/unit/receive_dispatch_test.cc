@@ -40,247 +40,218 @@ const Step kAskReport = Act([](FormFixture& f) {
   f.form.ComboBox1Change();
 });
 
+// One exchange and where it leaves the link. A row names only what differs
+// from an exchange that ends Idle with the port open and nothing waiting.
 struct Case {
-  const char* name;
-  int fixed_port;
+  const char* name = "";
   std::vector<Step> steps;
-  std::int32_t link_state;
-  bool open;
-  int waiting;
+  int fixed_port = 0;
+  std::int32_t link_state = Idle;
+  bool open = true;
+  int waiting = 0;
   std::function<void(FormFixture&)> check;
+
+  // The user has fixed the port, so that no countdown closes it.
+  Case& OnFixedPort() {
+    fixed_port = 1;
+    return *this;
+  }
+  Case& EndsIn(std::int32_t state) {
+    link_state = state;
+    return *this;
+  }
+  Case& PortClosed() {
+    open = false;
+    return *this;
+  }
+  Case& Waiting(int bytes) {
+    waiting = bytes;
+    return *this;
+  }
+  Case& Then(std::function<void(FormFixture&)> more) {
+    check = std::move(more);
+    return *this;
+  }
 };
+Case Exchange(const char* name, std::vector<Step> steps) {
+  Case c;
+  c.name = name;
+  c.steps = std::move(steps);
+  return c;
+}
 
 TEST(ReceiveDispatchTest, ExchangesInChunks) {
   const std::string report = ReportOfSize(198);
   const std::string full_width_one_minute = "\xEF\xBC\x91\xE5\x88\x86";
   const Case cases[] = {
-      {"a report in events of 100, 57 and 41 bytes is parsed once, at the end",
-       0,
-       {kAskReport, Act([](FormFixture& f) {
-          // As a download and its record label may have left them.
-          f.form.Label22.SetVisible(true);
-          f.form.ComboBox2.SetVisible(false);
-          f.form.ComboBox3.SetVisible(false);
-        }),
-        Arrive(report.substr(0, 100)), Act([&](FormFixture& f) {
-          EXPECT_EQ(f.form.link.LinkState(), ReportWait);
-          EXPECT_EQ(f.form.link.Receive().RxFill, 100);
-          EXPECT_EQ(f.form.Label4.Caption(), "My_ID");
-          // The first event of a report already shows the report's controls.
-          EXPECT_FALSE(f.form.Label22.Visible());
-          EXPECT_TRUE(f.form.ComboBox2.Visible());
-          EXPECT_TRUE(f.form.ComboBox3.Visible());
-          EXPECT_EQ(f.form.ComboBox3.Text(), full_width_one_minute);
-          EXPECT_FALSE(f.form.ComboBox4.Visible());
-          f.form.ComboBox1.SetVisible(true);
-        }),
-        Arrive(report.substr(100, 57)), Act([](FormFixture& f) {
-          EXPECT_EQ(f.form.link.LinkState(), ReportWait);
-          EXPECT_FALSE(f.form.ComboBox1.Visible());
-          EXPECT_EQ(f.form.Memo1.Text(), "Memo1");
-        }),
-        Arrive(report.substr(157))},
-       Idle,
-       true,
-       0,
-       [](FormFixture& f) {
-         EXPECT_EQ(f.form.Label4.Caption(), "My_Id=07");
-         EXPECT_EQ(f.form.Label2.Caption(), "MODEL=02 1G=50");
-         EXPECT_EQ(f.form.Label7.Caption(), "LOGGNG=10min");
-         EXPECT_EQ(f.form.Button1.Caption(), "5msec");
-         EXPECT_EQ(f.form.link.Values().RecordCount, 12);
-         const std::vector<std::string> lines = f.form.Memo1.Lines();
-         ASSERT_EQ(lines.size(), 7u);
-         EXPECT_EQ(lines[1], "@T=02 ");
-         EXPECT_EQ(lines[6], "#");
-         EXPECT_TRUE(f.form.Image3.Visible());
-         EXPECT_FALSE(f.form.Image2.Visible());
-         EXPECT_EQ(f.form.Timer2.Interval(), 10);
-       }},
-      {"a # followed by a carriage return in the same event does not complete the report",
-       0,
-       {kAskReport, Arrive(report + "\r")},
-       ReportWait,
-       true,
-       0,
-       [](FormFixture& f) { EXPECT_EQ(f.form.Label4.Caption(), "My_ID"); }},
-      {"bytes arriving while Idle stay queued on a fixed port and reach the next report",
-       1,
-       {kAskReport, Arrive(report), Ticks(20), Arrive(std::string(30, 'z')),
-        Act([](FormFixture& f) {
-          EXPECT_EQ(f.port.InBuffUsed(), 30);
-          EXPECT_EQ(f.form.Timer2.Interval(), 0);
-        }),
-        kAskReport, Arrive(Report({"@M=42"}))},
-       Idle,
-       true,
-       0,
-       [](FormFixture& f) {
-         EXPECT_EQ(f.form.link.Receive().RxFill, 30 + 8);
-         EXPECT_EQ(f.form.Label4.Caption(), "My_Id=42");
-         EXPECT_EQ(f.form.Memo1.Lines().front(), "@M=42 ");
-       }},
-      {"bytes arriving while Idle are discarded when the countdown closes the port",
-       0,
-       {kAskReport, Arrive(report), Arrive(std::string(30, 'z')),
-        Act([](FormFixture& f) { EXPECT_EQ(f.port.InBuffUsed(), 30); }), Ticks(20)},
-       Idle,
-       false,
-       0,
-       nullptr},
-      {"a clock reply of exactly 11 bytes ends the exchange",
-       0,
-       {Act([](FormFixture& f) { f.form.Label19Click(); }), Arrive(std::string(11, 'c'))},
-       Idle,
-       false,
-       0,
-       [](FormFixture& f) { EXPECT_EQ(f.form.link.Receive().RxBuffer[10], 'c'); }},
-      {"the clock reply waits for 11 bytes, then ends the exchange",
-       0,
-       {Act([](FormFixture& f) { f.form.Label19Click(); }), Arrive(std::string(10, 'c')),
-        Act([](FormFixture& f) {
-          EXPECT_EQ(f.form.link.LinkState(), ClockWait);
-          EXPECT_EQ(f.port.InBuffUsed(), 10);
-        }),
-        Arrive(std::string(4, 'c'))},
-       Idle,
-       false,
-       0,
-       [](FormFixture& f) {
-         EXPECT_EQ(f.form.link.Receive().RxBuffer[13], 'c');
-         EXPECT_EQ(f.form.link.Receive().RxBuffer[14], 0);
-       }},
-      {"a second report restarts the countdown",
-       0,
-       {kAskReport, Arrive(report), Ticks(10), kAskReport, Arrive(report), Ticks(19),
-        Act([](FormFixture& f) { EXPECT_TRUE(f.port.IsOpen()); }), Ticks(1)},
-       Idle,
-       false,
-       0,
-       [](FormFixture& f) { EXPECT_EQ(f.form.Timer2.Interval(), 0); }},
-      {"the countdown does not close a port that live mode has taken over",
-       0,
-       {kAskReport, Arrive(report), Ticks(5), Act([](FormFixture& f) { f.form.Button1Click(); }),
-        Ticks(15), Act([](FormFixture& f) { EXPECT_EQ(f.form.Timer2.Interval(), 0); }),
-        Arrive(Frames(2))},
-       LiveStream,
-       true,
-       0,
-       nullptr},
-      {"the countdown does not close a port whose next report is on its way",
-       0,
-       {kAskReport, Arrive(report), Ticks(5), kAskReport, Ticks(15), Arrive(Report({"@M=9"})),
-        Ticks(20)},
-       Idle,
-       false,
-       0,
-       [](FormFixture& f) { EXPECT_EQ(f.form.Label4.Caption(), "My_Id=09"); }},
-      {"a lone header byte waits for the second",
-       0,
-       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("h"), Act([](FormFixture& f) {
-          EXPECT_EQ(f.form.link.LinkState(), DownloadHeader);
-          EXPECT_EQ(f.port.InBuffUsed(), 1);
-        }),
-        Arrive("h")},
-       DownloadRecords,
-       true,
-       0,
-       nullptr},
-      {"records in events of 60 and 41 bytes end the download with the closing byte",
-       0,
-       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"), Arrive(Records(3)),
-        Act([](FormFixture& f) { EXPECT_EQ(f.form.link.LinkState(), DownloadRecords); }),
-        Arrive(Records(2) + "e")},
-       Idle,
-       false,
-       0,
-       [](FormFixture& f) {
-         EXPECT_TRUE(f.form.Button5.Visible());
-         EXPECT_FALSE(f.form.Label22.Visible());
-       }},
-      {"events of 21, 41 and 61 bytes in the middle of a download do not end it",
-       0,
-       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"), Arrive(Records(1) + "0"),
-        Arrive(Records(2).substr(1) + "0"), Arrive(Records(3).substr(1) + "0"),
-        Act([](FormFixture& f) {
-          EXPECT_EQ(f.form.link.LinkState(), DownloadRecords);
-          EXPECT_EQ(f.port.InBuffUsed(), 1);
-          EXPECT_FALSE(f.form.Button5.Visible());
-        }),
-        Arrive(Records(1).substr(1) + "#")},
-       Idle,
-       false,
-       0,
-       [](FormFixture& f) { EXPECT_EQ(f.form.LogLines.Count(), 1 + 7); }},
-      {"a part of a record cut short by the closing byte is passed over, and the line's "
-       "silence ends the download",
-       0,
-       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"),
-        Arrive(Records(2) + Records(1).substr(0, 5) + "#"), Act([](FormFixture& f) {
-          EXPECT_EQ(f.form.link.LinkState(), DownloadRecords);
-          EXPECT_EQ(f.port.InBuffUsed(), 1);
-          EXPECT_EQ(f.form.Timer3.Interval(), kDownloadQuietMs);
-          f.form.Timer3Timer();
-        })},
-       Idle,
-       false,
-       0,
-       [](FormFixture& f) {
-         EXPECT_EQ(f.form.LogLines.Count(), 1 + 2);
-         EXPECT_TRUE(f.form.Button5.Visible());
-         EXPECT_EQ(f.form.Timer3.Interval(), 0);
-       }},
-      {"a whole download in one burst is taken to its end",
-       0,
-       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(3) + "e")},
-       Idle,
-       false,
-       0,
-       [](FormFixture& f) { EXPECT_TRUE(f.form.Button5.Visible()); }},
-      {"a burst of more records than the buffer holds is taken to its closing byte",
-       0,
-       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(103) + "e")},
-       Idle,
-       false,
-       0,
-       [](FormFixture& f) { EXPECT_TRUE(f.form.Button5.Visible()); }},
-      {"a download started in live mode passes over the frames still on the line",
-       0,
-       {Act([](FormFixture& f) { f.form.Button1Click(); }), Arrive(Frames(2) + "G01"),
-        Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("02035" + Frames(1) + "G0"),
-        Act([](FormFixture& f) { EXPECT_EQ(f.form.link.LinkState(), DownloadHeader); }),
-        Arrive("102035hh" + Records(2) + "e")},
-       Idle,
-       false,
-       0,
-       [](FormFixture& f) {
-         ASSERT_EQ(f.form.LogLines.Count(), 1 + 2);
-         EXPECT_EQ(f.form.LogLines.Get(1), f.form.LogLines.Get(2));
-         EXPECT_EQ(f.form.LogLines.Get(1).substr(4), "/00/09 03:17:22.010,-119,-085,-051,-17.7");
-       }},
-      {"a download stays open on a fixed port",
-       1,
-       {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(1) + "e")},
-       Idle,
-       true,
-       0,
-       nullptr},
-      {"a live frame cut between events is completed by the next",
-       0,
-       {Act([](FormFixture& f) { f.form.Button1Click(); }), Arrive(Frames(3).substr(0, 23)),
-        Act([](FormFixture& f) { EXPECT_EQ(f.port.InBuffUsed(), 7); }),
-        Arrive(Frames(3).substr(23) + Frames(1))},
-       LiveStream,
-       true,
-       0,
-       nullptr},
-      {"bytes while Idle are left in the port",
-       1,
-       {Arrive("@M=3\r\n#")},
-       Idle,
-       true,
-       7,
-       [](FormFixture& f) { EXPECT_EQ(f.form.Label4.Caption(), "My_ID"); }},
+      Exchange("a report in events of 100, 57 and 41 bytes is parsed once, at the end",
+               {kAskReport, Act([](FormFixture& f) {
+                  // As a download and its record label may have left them.
+                  f.form.Label22.SetVisible(true);
+                  f.form.ComboBox2.SetVisible(false);
+                  f.form.ComboBox3.SetVisible(false);
+                }),
+                Arrive(report.substr(0, 100)), Act([&](FormFixture& f) {
+                  EXPECT_EQ(f.form.link.LinkState(), ReportWait);
+                  EXPECT_EQ(f.form.link.Receive().RxFill, 100);
+                  EXPECT_EQ(f.form.Label4.Caption(), "My_ID");
+                  // The first event of a report already shows the report's controls.
+                  EXPECT_FALSE(f.form.Label22.Visible());
+                  EXPECT_TRUE(f.form.ComboBox2.Visible());
+                  EXPECT_TRUE(f.form.ComboBox3.Visible());
+                  EXPECT_EQ(f.form.ComboBox3.Text(), full_width_one_minute);
+                  EXPECT_FALSE(f.form.ComboBox4.Visible());
+                  f.form.ComboBox1.SetVisible(true);
+                }),
+                Arrive(report.substr(100, 57)), Act([](FormFixture& f) {
+                  EXPECT_EQ(f.form.link.LinkState(), ReportWait);
+                  EXPECT_FALSE(f.form.ComboBox1.Visible());
+                  EXPECT_EQ(f.form.Memo1.Text(), "Memo1");
+                }),
+                Arrive(report.substr(157))})
+          .Then([](FormFixture& f) {
+            EXPECT_EQ(f.form.Label4.Caption(), "My_Id=07");
+            EXPECT_EQ(f.form.Label2.Caption(), "MODEL=02 1G=50");
+            EXPECT_EQ(f.form.Label7.Caption(), "LOGGNG=10min");
+            EXPECT_EQ(f.form.Button1.Caption(), "5msec");
+            EXPECT_EQ(f.form.link.Values().RecordCount, 12);
+            const std::vector<std::string> lines = f.form.Memo1.Lines();
+            ASSERT_EQ(lines.size(), 7u);
+            EXPECT_EQ(lines[1], "@T=02 ");
+            EXPECT_EQ(lines[6], "#");
+            EXPECT_TRUE(f.form.Image3.Visible());
+            EXPECT_FALSE(f.form.Image2.Visible());
+            EXPECT_EQ(f.form.Timer2.Interval(), 10);
+          }),
+      Exchange("a # followed by a carriage return in the same event does not complete the report",
+               {kAskReport, Arrive(report + "\r")})
+          .EndsIn(ReportWait)
+          .Then([](FormFixture& f) { EXPECT_EQ(f.form.Label4.Caption(), "My_ID"); }),
+      Exchange("bytes arriving while Idle stay queued on a fixed port and reach the next report",
+               {kAskReport, Arrive(report), Ticks(20), Arrive(std::string(30, 'z')),
+                Act([](FormFixture& f) {
+                  EXPECT_EQ(f.port.InBuffUsed(), 30);
+                  EXPECT_EQ(f.form.Timer2.Interval(), 0);
+                }),
+                kAskReport, Arrive(Report({"@M=42"}))})
+          .OnFixedPort()
+          .Then([](FormFixture& f) {
+            EXPECT_EQ(f.form.link.Receive().RxFill, 30 + 8);
+            EXPECT_EQ(f.form.Label4.Caption(), "My_Id=42");
+            EXPECT_EQ(f.form.Memo1.Lines().front(), "@M=42 ");
+          }),
+      Exchange("bytes arriving while Idle are discarded when the countdown closes the port",
+               {kAskReport, Arrive(report), Arrive(std::string(30, 'z')),
+                Act([](FormFixture& f) { EXPECT_EQ(f.port.InBuffUsed(), 30); }), Ticks(20)})
+          .PortClosed(),
+      Exchange("a clock reply of exactly 11 bytes ends the exchange",
+               {Act([](FormFixture& f) { f.form.Label19Click(); }), Arrive(std::string(11, 'c'))})
+          .PortClosed()
+          .Then([](FormFixture& f) { EXPECT_EQ(f.form.link.Receive().RxBuffer[10], 'c'); }),
+      Exchange("the clock reply waits for 11 bytes, then ends the exchange",
+               {Act([](FormFixture& f) { f.form.Label19Click(); }), Arrive(std::string(10, 'c')),
+                Act([](FormFixture& f) {
+                  EXPECT_EQ(f.form.link.LinkState(), ClockWait);
+                  EXPECT_EQ(f.port.InBuffUsed(), 10);
+                }),
+                Arrive(std::string(4, 'c'))})
+          .PortClosed()
+          .Then([](FormFixture& f) {
+            EXPECT_EQ(f.form.link.Receive().RxBuffer[13], 'c');
+            EXPECT_EQ(f.form.link.Receive().RxBuffer[14], 0);
+          }),
+      Exchange("a second report restarts the countdown",
+               {kAskReport, Arrive(report), Ticks(10), kAskReport, Arrive(report), Ticks(19),
+                Act([](FormFixture& f) { EXPECT_TRUE(f.port.IsOpen()); }), Ticks(1)})
+          .PortClosed()
+          .Then([](FormFixture& f) { EXPECT_EQ(f.form.Timer2.Interval(), 0); }),
+      Exchange(
+          "the countdown does not close a port that live mode has taken over",
+          {kAskReport, Arrive(report), Ticks(5), Act([](FormFixture& f) { f.form.Button1Click(); }),
+           Ticks(15), Act([](FormFixture& f) { EXPECT_EQ(f.form.Timer2.Interval(), 0); }),
+           Arrive(Frames(2))})
+          .EndsIn(LiveStream),
+      Exchange("the countdown does not close a port whose next report is on its way",
+               {kAskReport, Arrive(report), Ticks(5), kAskReport, Ticks(15),
+                Arrive(Report({"@M=9"})), Ticks(20)})
+          .PortClosed()
+          .Then([](FormFixture& f) { EXPECT_EQ(f.form.Label4.Caption(), "My_Id=09"); }),
+      Exchange(
+          "a lone header byte waits for the second",
+          {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("h"), Act([](FormFixture& f) {
+             EXPECT_EQ(f.form.link.LinkState(), DownloadHeader);
+             EXPECT_EQ(f.port.InBuffUsed(), 1);
+           }),
+           Arrive("h")})
+          .EndsIn(DownloadRecords),
+      Exchange("records in events of 60 and 41 bytes end the download with the closing byte",
+               {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"), Arrive(Records(3)),
+                Act([](FormFixture& f) { EXPECT_EQ(f.form.link.LinkState(), DownloadRecords); }),
+                Arrive(Records(2) + "e")})
+          .PortClosed()
+          .Then([](FormFixture& f) {
+            EXPECT_TRUE(f.form.Button5.Visible());
+            EXPECT_FALSE(f.form.Label22.Visible());
+          }),
+      Exchange("events of 21, 41 and 61 bytes in the middle of a download do not end it",
+               {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"),
+                Arrive(Records(1) + "0"), Arrive(Records(2).substr(1) + "0"),
+                Arrive(Records(3).substr(1) + "0"), Act([](FormFixture& f) {
+                  EXPECT_EQ(f.form.link.LinkState(), DownloadRecords);
+                  EXPECT_EQ(f.port.InBuffUsed(), 1);
+                  EXPECT_FALSE(f.form.Button5.Visible());
+                }),
+                Arrive(Records(1).substr(1) + "#")})
+          .PortClosed()
+          .Then([](FormFixture& f) { EXPECT_EQ(f.form.LogLines.Count(), 1 + 7); }),
+      Exchange("a part of a record cut short by the closing byte is passed over, and the line's "
+               "silence ends the download",
+               {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh"),
+                Arrive(Records(2) + Records(1).substr(0, 5) + "#"), Act([](FormFixture& f) {
+                  EXPECT_EQ(f.form.link.LinkState(), DownloadRecords);
+                  EXPECT_EQ(f.port.InBuffUsed(), 1);
+                  EXPECT_EQ(f.form.Timer3.Interval(), kDownloadQuietMs);
+                  f.form.Timer3Timer();
+                })})
+          .PortClosed()
+          .Then([](FormFixture& f) {
+            EXPECT_EQ(f.form.LogLines.Count(), 1 + 2);
+            EXPECT_TRUE(f.form.Button5.Visible());
+            EXPECT_EQ(f.form.Timer3.Interval(), 0);
+          }),
+      Exchange("a whole download in one burst is taken to its end",
+               {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(3) + "e")})
+          .PortClosed()
+          .Then([](FormFixture& f) { EXPECT_TRUE(f.form.Button5.Visible()); }),
+      Exchange(
+          "a burst of more records than the buffer holds is taken to its closing byte",
+          {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(103) + "e")})
+          .PortClosed()
+          .Then([](FormFixture& f) { EXPECT_TRUE(f.form.Button5.Visible()); }),
+      Exchange(
+          "a download started in live mode passes over the frames still on the line",
+          {Act([](FormFixture& f) { f.form.Button1Click(); }), Arrive(Frames(2) + "G01"),
+           Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("02035" + Frames(1) + "G0"),
+           Act([](FormFixture& f) { EXPECT_EQ(f.form.link.LinkState(), DownloadHeader); }),
+           Arrive("102035hh" + Records(2) + "e")})
+          .PortClosed()
+          .Then([](FormFixture& f) {
+            ASSERT_EQ(f.form.LogLines.Count(), 1 + 2);
+            EXPECT_EQ(f.form.LogLines.Get(1), f.form.LogLines.Get(2));
+            EXPECT_EQ(f.form.LogLines.Get(1).substr(4), "/00/09 03:17:22.010,-119,-085,-051,-17.7");
+          }),
+      Exchange("a download stays open on a fixed port",
+               {Act([](FormFixture& f) { f.form.Label6Click(); }), Arrive("hh" + Records(1) + "e")})
+          .OnFixedPort(),
+      Exchange("a live frame cut between events is completed by the next",
+               {Act([](FormFixture& f) { f.form.Button1Click(); }), Arrive(Frames(3).substr(0, 23)),
+                Act([](FormFixture& f) { EXPECT_EQ(f.port.InBuffUsed(), 7); }),
+                Arrive(Frames(3).substr(23) + Frames(1))})
+          .EndsIn(LiveStream),
+      Exchange("bytes while Idle are left in the port", {Arrive("@M=3\r\n#")})
+          .OnFixedPort()
+          .Waiting(7)
+          .Then([](FormFixture& f) { EXPECT_EQ(f.form.Label4.Caption(), "My_ID"); }),
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/code_tables.h"
+#include "tools/varo-sim/instrument_tables.h"
 #include "tools/varo-sim/stored_records.h"
 
 namespace varo::sim {
@@ -62,10 +62,10 @@ void Instrument::Execute(const Command& command) {
       for (int i = 0; was_live && i < kFramesAfterStop; ++i) PushFrame();
       break;
     case Command::Kind::kLogging:
-      if (LoggingCodePosition(command.code) >= 0) s.logging_code = command.code;
+      if (FindLoggingCode(command.code)) s.logging_code = command.code;
       break;
     case Command::Kind::kSampling:
-      if (SamplingCodeValue(command.code) >= 0) s.sampling_code = command.code;
+      if (FindSamplingCode(command.code)) s.sampling_code = command.code;
       break;
     case Command::Kind::kId:
       if (command.number && *command.number >= 0 && *command.number <= kMaxId) {

@@ -104,7 +104,6 @@ class Instrument {
   bool Streaming() const { return live_ && !vanished_; }
   // True once the instrument has vanished: nothing more will come.
   bool Vanished() const { return vanished_; }
-  const InstrumentSettings& settings() const { return config_.settings; }
 
  private:
   enum class PieceKind { kReport, kFrame, kGarbage, kDownload, kClock };

@@ -1,19 +1,13 @@
 #include "tools/varo-sim/instrument_settings.h"
 
-#include <array>
 #include <cstdio>
 #include <string>
 
-#include "link/code_tables.h"
-#include "link/model_scales.h"
+#include "tools/varo-sim/instrument_tables.h"
 
 namespace varo::sim {
 
 namespace {
-
-// Logging interval in seconds, position by position of LoggingCodes.
-constexpr std::array<std::int32_t, kLoggingCodeCount> kLoggingIntervalsSec = {
-    60, 120, 180, 240, 300, 600, 900, 1200, 1800, 1, 5, 10, 15, 20, 30};
 
 // Everything between "@g" and the release text; its length puts the text at
 // kReleaseTextOffset.
@@ -22,16 +16,14 @@ static_assert(sizeof kReleaseLead - 1 + 2 == kReleaseTextOffset);
 
 }  // namespace
 
-std::int32_t CountsPerGForModel(std::int32_t model) { return ScaleForModel(model).counts_per_g; }
-
 std::int32_t InstrumentSettings::SamplePeriodMs() const {
-  const int code = SamplingCodeValue(sampling_code);
-  return code < 0 ? SamplingPeriods[0] : SamplingPeriods[code];
+  const SamplingCode* entry = FindSamplingCode(sampling_code);
+  return (entry ? *entry : kSamplingCodeTable[0]).period_ms;
 }
 
 std::int32_t InstrumentSettings::LoggingIntervalSec() const {
-  const int position = LoggingCodePosition(logging_code);
-  return position < 0 ? kLoggingIntervalsSec[0] : kLoggingIntervalsSec[position];
+  const LoggingCode* entry = FindLoggingCode(logging_code);
+  return (entry ? *entry : kLoggingCodeTable[0]).interval_sec;
 }
 
 std::string ParameterReport(const InstrumentSettings& s) {

@@ -5,9 +5,6 @@
 
 namespace varo::sim {
 
-// Counts per 1 G for a model number, as the instrument's model table gives it.
-std::int32_t CountsPerGForModel(std::int32_t model);
-
 // The largest ID and detection level the instrument keeps, whether given on
 // the command line or by a setting command.
 constexpr std::int32_t kMaxId = 9999;
@@ -19,8 +16,8 @@ struct InstrumentSettings {
   std::int32_t model = 2;
   std::string release = "1.05";
   std::int32_t id = 1;
-  char logging_code = 'A';   // one of LoggingCodes
-  char sampling_code = 'A';  // a hexadecimal digit "0"-"9", "A"-"F"
+  char logging_code = 'A';   // a code of kLoggingCodeTable
+  char sampling_code = 'A';  // a code of kSamplingCodeTable
   std::int32_t record_count = 0;
   std::int32_t max_records = 4000;
   std::int32_t year_base = 2026;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "link/code_tables.h"
 #include "tools/varo-sim/instrument_settings.h"
+#include "tools/varo-sim/instrument_tables.h"
 #include "tools/varo-sim/signal_generator.h"
 
 namespace varo::sim {
@@ -211,7 +211,7 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
             o.settings.model, 0, 99);
   AddValue(*app, "--sampling", "CODE", instrument, "sampling code 0-9 or A-F (default A: 5 ms)",
            [&o](const std::string& v) {
-             if (v.size() != 1 || SamplingCodeValue(v[0]) < 0) {
+             if (v.size() != 1 || !FindSamplingCode(v[0])) {
                throw CLI::ValidationError("--sampling", "\"" + v + "\" is not one of 0-9, A-F.");
              }
              o.settings.sampling_code = v[0];
@@ -220,9 +220,9 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
            "logging interval code, one of ABCDEJOT^abcdef\n"
            "(default A: 1 min)",
            [&o](const std::string& v) {
-             if (v.size() != 1 || LoggingCodePosition(v[0]) < 0) {
+             if (v.size() != 1 || !FindLoggingCode(v[0])) {
                throw CLI::ValidationError(
-                   "--logging", "\"" + v + "\" is not one of " + std::string(LoggingCodes) + ".");
+                   "--logging", "\"" + v + "\" is not one of " + LoggingCodeLetters() + ".");
              }
              o.settings.logging_code = v[0];
            });
