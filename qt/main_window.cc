@@ -35,7 +35,7 @@ constexpr int kDefaultFrameMs = 16;
 constexpr int kBatchedWakeFrames = 2;
 constexpr qint64 kMostTicksPerWake = 24;
 
-QColor ToQColor(Color color) { return QColor(static_cast<QRgb>(color)); }
+QColor ToQColor(Color color) { return {static_cast<QRgb>(color)}; }
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
@@ -214,7 +214,7 @@ QWidget* MainWindow::CreateWidget(const ControlSpec& layout, QWidget* parent) {
 }
 
 void MainWindow::BindEvent(Binding& binding) {
-  const std::size_t index = static_cast<std::size_t>(&binding - bindings_.data());
+  const auto index = static_cast<std::size_t>(&binding - bindings_.data());
   const char* handler = binding.layout->on_event;
   auto run = [this, handler] { RunHandler(handler); };
   QWidget* widget = binding.widget;

@@ -68,7 +68,7 @@ class MainWindow : public QWidget {
   QWidget* CreateWidget(const ControlSpec& layout, QWidget* parent);
   void BindEvent(Binding& binding);
   void ArrangeStackingAndTabs();
-  void SyncWidget(Binding& binding);
+  static void SyncWidget(Binding& binding);
   // A program timer and the QTimer that runs it. One faster than the display's
   // frame wakes the window once a frame and runs the ticks that fell due since.
   struct TimerRun {
