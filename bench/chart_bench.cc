@@ -18,6 +18,7 @@ constexpr LevelScale kModel2{50, 0};
 // A second of vibration: three axes of a few tens of counts, none alike.
 std::vector<ScaledSample> Vibration() {
   std::vector<ScaledSample> samples;
+  samples.reserve(1000);
   for (int i = 0; i < 1000; ++i) {
     samples.push_back({static_cast<std::int32_t>(40 * std::sin(i * 0.05)),
                        static_cast<std::int32_t>(25 * std::sin(i * 0.31 + 1)),

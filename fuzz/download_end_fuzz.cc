@@ -27,8 +27,8 @@ constexpr char kNoise[] = "\x00\x03\x1A #@GZxy\x7F\x80\xFF";
 
 struct Downloads : LinkEvents {
   void ReportArriving() override {}
-  void ReportComplete(const std::string&, const ReportTexts&) override {}
-  void ProcessLiveBlock(const std::uint8_t*, int) override { FUZZ_CHECK(false); }
+  void ReportComplete(const std::string& /*shown_text*/, const ReportTexts& /*texts*/) override {}
+  void ProcessLiveBlock(const std::uint8_t* /*block*/, int /*size*/) override { FUZZ_CHECK(false); }
   void ProcessDownloadBlock(const std::uint8_t* block, int size) override {
     FUZZ_CHECK(size >= 0 && size % kStoredRecordBytes == 0 && size < kRxBufferSize);
     FUZZ_CHECK(block[size] == 0);

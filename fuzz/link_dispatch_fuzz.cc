@@ -153,7 +153,7 @@ std::string Arrival(FuzzInput& in) {
       return run;
     }
     default:
-      return std::string(1, static_cast<char>(in.Byte()));
+      return {static_cast<char>(in.Byte())};
   }
 }
 

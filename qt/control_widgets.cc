@@ -55,8 +55,8 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QImage ImageOf(const Canvas& canvas) {
-  return QImage(reinterpret_cast<const uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(),
-                canvas.Pitch() * 4, QImage::Format_RGB32);
+  return {reinterpret_cast<const uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(),
+          static_cast<qsizetype>(canvas.Pitch()) * 4, QImage::Format_RGB32};
 }
 
 LeanComboStyle::LeanComboStyle() : QProxyStyle(QApplication::style()->name()) {}

@@ -2,12 +2,12 @@
 // policy, the sync of every changed control into its widget, and the chart's
 // repaint, under the offscreen platform.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStyleFactory>
 #include <QWidget>
+#include <cstdlib>
 #include <string>
 
 #include "qt/error_boxes.h"

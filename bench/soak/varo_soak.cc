@@ -5,7 +5,6 @@
 // kept from its next event, and whether every frame sent reached the recording.
 // One line of output per figure, "name=value".
 #include <sched.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -416,7 +416,7 @@ int Soak(const Options& o, TimedApplication& app) {
 
   if (live) {
     // The simulator vanishes after its last frame; the program ends live mode.
-    const std::chrono::milliseconds tail{(kTailSeconds + 10) * 1000 +
+    const std::chrono::milliseconds tail{(kTailSeconds + 10) * std::int64_t{1000} +
                                          frames * 1000 / frames_per_second};
     const bool ended = RunUntil([&form] { return form.link.LinkState() != LiveStream; }, tail);
     const double live_seconds = static_cast<double>(live_time.nsecsElapsed()) / 1e9;

@@ -30,7 +30,7 @@ class FixedClock : public Clock {
   std::string TimeToStr(DateTime t) const override {
     ++time_texts;
     const double day_ms = std::fmod(std::fabs(t), 1.0) * kMsPerDay;
-    const long total = static_cast<long>(std::floor(day_ms / 1000.0 + 1e-6)) % (24 * 60 * 60);
+    const long total = static_cast<long>(std::floor(day_ms / 1000.0 + 1e-6)) % (24L * 60 * 60);
     long hour = total / 3600;
     const char* marker = "";
     if (twelve_hour) {

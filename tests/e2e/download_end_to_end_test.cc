@@ -111,7 +111,7 @@ class DownloadEndToEndTest : public EndToEndTest {
 
   // The test's records as a file for the simulator's --records-file.
   std::string RecordsFile() {
-    const std::string path = FilesDir() + "/records.txt";
+    std::string path = FilesDir() + "/records.txt";
     std::string text;
     for (const StoredRecord& r : records_) text += RecordText(r) + "\n";
     WriteFile(path, text);
@@ -138,7 +138,7 @@ class DownloadEndToEndTest : public EndToEndTest {
 
   // "Save", answered with name in the test's folder; returns the file's path.
   std::string Save(const std::string& name) {
-    const std::string path = FilesDir() + "/" + name;
+    std::string path = FilesDir() + "/" + name;
     Dialogs().AnswerFile(path);
     Click("Button5");
     EXPECT_FALSE(Shown("Button5"));
@@ -178,7 +178,7 @@ class DownloadChunksEndToEndTest : public DownloadEndToEndTest,
 TEST_P(DownloadChunksEndToEndTest, EveryStoredRecordArrivesAndIsSaved) {
   const ChunkCase& c = GetParam();
   std::vector<std::string> args = {"--records-file", RecordsFile(), "--chunks", c.chunks};
-  if (!c.paced) args.push_back("--unpaced");
+  if (!c.paced) args.emplace_back("--unpaced");
   StartSim(args);
   StartProgram();
   ASSERT_TRUE(Connect());
@@ -187,8 +187,8 @@ TEST_P(DownloadChunksEndToEndTest, EveryStoredRecordArrivesAndIsSaved) {
   EXPECT_FALSE(Port().IsOpen());
 
   // Published after records 200 and 400, and at the end for the last 100.
-  EXPECT_EQ(StatsShown(),
-            ExpectedStatsTexts(Samples(), kRecordCount, 2 * kPublishRecords, kRecordCount));
+  EXPECT_EQ(StatsShown(), ExpectedStatsTexts(Samples(), kRecordCount,
+                                             std::size_t{2} * kPublishRecords, kRecordCount));
   // Record i (from 0) at column i * 640 / 500; the first, at column 0, draws
   // nothing, so the traces start from the zero line there.
   std::vector<TracePoint> points{{0, {0, 0, 0, 0}}};
@@ -232,7 +232,10 @@ TEST_F(DownloadEndToEndTest, ADownloadAcrossTheNewYearDatesEachRecordInItsYear) 
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     const std::string& line = lines[static_cast<std::size_t>(i)];
     EXPECT_EQ(line.rfind(stamp, 0), 0u) << "line " << i << ": " << line;
-    int x = 0, y = 0, z = 0, fourth = 0;
+    int x = 0;
+    int y = 0;
+    int z = 0;
+    int fourth = 0;
     char flag = 0;
     EXPECT_EQ(std::sscanf(line.c_str() + 24, "%d,%d,%d,%d.%c", &x, &y, &z, &fourth, &flag), 5)
         << line;

@@ -1,7 +1,5 @@
 #include "tests/e2e/e2e_fixture.h"
 
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <QAbstractItemView>
@@ -18,7 +16,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -138,6 +138,7 @@ std::array<std::string, kAxisCount> ExpectedStatsTexts(const std::vector<RawSamp
                                                        std::size_t mean_begin,
                                                        std::size_t mean_end) {
   std::vector<ScaledSample> counts;
+  counts.reserve(samples.size());
   for (const RawSample& s : samples) counts.push_back({s[0], s[1], s[2]});
   return ExpectedStatsTexts(counts, extremes_end, mean_begin, mean_end);
 }
@@ -323,7 +324,7 @@ std::string EndToEndTest::TextOf(const std::string& control) const {
 }
 
 std::string EndToEndTest::FilesDir() {
-  const std::string folder = temp_root_ + "/files";
+  std::string folder = temp_root_ + "/files";
   std::filesystem::create_directories(folder);
   return folder;
 }

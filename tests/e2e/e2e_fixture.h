@@ -117,7 +117,7 @@ class EndToEndTest : public ::testing::Test {
   bool Connect();
   // Runs the events already queued, several rounds, so what follows from them
   // has happened.
-  void DrainEvents();
+  static void DrainEvents();
 
   Application& App() { return *app_; }
   TForm1& Form() { return app_->Form(); }

@@ -39,7 +39,7 @@ long long CountBefore(const std::string& text, const std::string& words) {
 // clock counts as a 24-hour one) and its milliseconds; -1 when it has none.
 std::pair<int, int> TimeOf(const std::string& line) {
   std::smatch found;
-  if (!std::regex_search(line, found, std::regex("(\\d+)\\D(\\d\\d)\\D(\\d\\d).*?\\.(\\d{3}), "))) {
+  if (!std::regex_search(line, found, std::regex(R"((\d+)\D(\d\d)\D(\d\d).*?\.(\d{3}), )"))) {
     return {-1, -1};
   }
   const int seconds = (std::stoi(found[1].str()) % 12) * 3600 + std::stoi(found[2].str()) * 60 +
@@ -164,7 +164,7 @@ struct ReplayCase {
 void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }
 
 void MakeFolder(const std::string& path) { std::filesystem::create_directory(path); }
-void MakeNothing(const std::string&) {}
+void MakeNothing(const std::string& /*path*/) {}
 void MakeEmpty(const std::string& path) { WriteFile(path, ""); }
 void MakeBinary(const std::string& path) {
   std::string bytes;

@@ -358,7 +358,7 @@ TEST_P(ResumedStallTest, TheDownloadClickedAgainHoldsExactlyItsOwnRecords) {
                                    c.closing_byte,
                                    "--stall-then-resume",
                                    std::to_string(c.frozen_after)};
-  if (!c.paced) args.push_back("--unpaced");
+  if (!c.paced) args.emplace_back("--unpaced");
   StartSim(args);
   StartProgram();
   ASSERT_TRUE(Connect());

@@ -56,7 +56,7 @@ class LiveEndToEndTest : public EndToEndTest {
   }
 
   // Waits until the simulator has logged `count` frames and stalls there.
-  std::vector<RawSample> FramesUpToStall(const std::string& log, std::size_t count) {
+  static std::vector<RawSample> FramesUpToStall(const std::string& log, std::size_t count) {
     std::vector<RawSample> frames;
     WaitUntil([&] {
       frames = ReadLoggedFrames(log);

@@ -90,7 +90,7 @@ int SecondsBetween(const std::string& earlier, const std::string& later) {
 void ExpectLinesAreFrames(const std::vector<std::string>& lines,
                           const std::vector<RawSample>& frames, int period_ms) {
   ASSERT_EQ(lines.size(), frames.size());
-  const std::size_t per_second = static_cast<std::size_t>(1000 / period_ms);
+  const auto per_second = static_cast<std::size_t>(1000 / period_ms);
   std::string previous_time;
   int wrong = 0;
   for (std::size_t i = 0; i < lines.size() && wrong < 5; ++i) {
@@ -151,7 +151,7 @@ class RecordingEndToEndTest : public EndToEndTest {
   }
 
   // Waits until the files hold `count` lines together; returns each file's lines.
-  std::vector<std::vector<std::string>> WaitForLines(
+  static std::vector<std::vector<std::string>> WaitForLines(
       const std::vector<std::string>& files, std::size_t count,
       std::chrono::milliseconds timeout = kEventWait) {
     std::vector<std::vector<std::string>> lines;
@@ -170,7 +170,7 @@ class RecordingEndToEndTest : public EndToEndTest {
   }
 
   // The lines of a whole file, each of them ended by CR LF.
-  std::vector<std::string> FileLines(const std::string& file) {
+  static std::vector<std::string> FileLines(const std::string& file) {
     bool ended = false;
     std::vector<std::string> lines = CrLfLines(ReadFile(file), &ended);
     EXPECT_TRUE(ended) << file << " has a line without CR LF";

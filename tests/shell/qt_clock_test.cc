@@ -80,8 +80,8 @@ TEST(QtClockTest, RecordingNamesAndLinesCarryTheLocalesTimeText) {
     const char* separator;
   };
   const Case cases[] = {
-      {"en_US", "\\d{1,2}%1\\d\\d%1\\d\\d [AP]M", ":"},
-      {"fi_FI", "\\d{1,2}%1\\d\\d%1\\d\\d", "\\."},
+      {"en_US", R"(\d{1,2}%1\d\d%1\d\d [AP]M)", ":"},
+      {"fi_FI", R"(\d{1,2}%1\d\d%1\d\d)", R"(\.)"},
   };
   for (const Case& c : cases) {
     const QtClock clock(LocaleNamed(c.locale));

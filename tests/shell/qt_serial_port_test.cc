@@ -51,6 +51,8 @@ class Pty {
   bool Ok() const { return master_ >= 0 && !path_.empty(); }
   const std::string& Path() const { return path_; }
 
+  // Not const: writing changes what the terminal holds.
+  // NOLINTNEXTLINE(readability-make-member-function-const)
   void Write(const std::string& bytes) {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }

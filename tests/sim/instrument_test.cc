@@ -57,7 +57,7 @@ class InstrumentTest : public ::testing::Test {
  protected:
   Instrument Make(InstrumentConfig config = {}) {
     if (config.records.empty()) config.records = ThreeRecords();
-    return Instrument(std::move(config), clock_);
+    return {std::move(config), clock_};
   }
   testing::ManualClock clock_;
 };

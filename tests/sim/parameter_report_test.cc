@@ -90,7 +90,8 @@ TEST(ParameterReportTest, EveryTagCarriesItsSettingInTheReadersFormat) {
     EXPECT_EQ(lines['g'].substr(kReleaseTextOffset), c.release);
     // The detection level comes before the model, so the program's detection
     // text shows this report's level.
-    std::size_t d_at = 0, t_at = 0;
+    std::size_t d_at = 0;
+    std::size_t t_at = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (order[i] == 'd') d_at = i;
       if (order[i] == 'T') t_at = i;

@@ -54,7 +54,7 @@ std::string RawTerminal::ReadSome(Clock::time_point deadline) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
+    if (n > 0) return {buffer, static_cast<std::size_t>(n)};
     if (n == 0 || (errno != EAGAIN && errno != EINTR)) closed_ = true;
   }
   return {};

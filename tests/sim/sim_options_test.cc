@@ -9,7 +9,7 @@
 namespace varo::sim {
 namespace {
 
-SimOptions Parse(std::vector<std::string> args) {
+SimOptions Parse(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"varo-sim"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   return ParseOptions(static_cast<int>(argv.size()), argv.data());

@@ -146,7 +146,7 @@ TEST(CanvasTest, StrokesAndVerticalLinesPaintWhatTheirWalksPaintOneAfterAnother)
   constexpr int kWidth = 11;
   constexpr int kHeight = 9;
   Canvas canvas(kWidth, kHeight);
-  std::vector<Color> reference(kWidth * kHeight, kWhite);
+  std::vector<Color> reference(static_cast<std::size_t>(kWidth) * kHeight, kWhite);
   std::mt19937 random(5);
   std::uniform_int_distribution<int> column(-2, kWidth + 1);
   std::uniform_int_distribution<int> row(-3, kHeight + 2);

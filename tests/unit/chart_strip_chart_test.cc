@@ -53,7 +53,8 @@ class StripChartTest : public ::testing::Test {
   }
 
   std::vector<std::uint32_t> Pixels() const {
-    return std::vector<std::uint32_t>(canvas.Bits(), canvas.Bits() + canvas.Pitch() * kChartHeight);
+    return {canvas.Bits(),
+            canvas.Bits() + static_cast<std::ptrdiff_t>(canvas.Pitch()) * kChartHeight};
   }
 
   void StartLive(int time_scale) {
@@ -336,7 +337,7 @@ TEST_F(StripChartTest, DemonstrationSweepsOneSineBurstPerAxis) {
     int max = 0;
     int min = 0;
     for (int tick = 1; tick <= 639; ++tick) {
-      const int v = sweep[tick][b.axis];
+      const int v = sweep[tick][b.axis];  // NOLINT(bugprone-signed-char-misuse): signed counts
       if (tick < b.first || tick > b.last) {
         ASSERT_EQ(v, 0) << b.axis << " " << tick;
       }

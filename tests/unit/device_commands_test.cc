@@ -28,7 +28,7 @@ void Choose(ComboBox& box, const std::string& text) { box.SetText(text); }
 
 TEST(DeviceCommandsTest, ControlActionsSendTheirCommand) {
   const auto no_port = [](FormFixture& f) { f.form.ports.SelectedPort = -1; };
-  const auto answer = [](std::optional<std::string> text) {
+  const auto answer = [](const std::optional<std::string>& text) {
     return [text](FormFixture& f) { f.dialogs.AnswerQuery(text); };
   };
   // Each state is reached the way a user reaches it.

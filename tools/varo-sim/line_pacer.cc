@@ -8,7 +8,8 @@ namespace varo::sim {
 
 std::size_t LinePacer::Available(std::int64_t now_ms, std::size_t burst) {
   if (rate_ <= 0.0) return std::numeric_limits<std::size_t>::max();
-  if (last_ms_ >= 0 && now_ms > last_ms_) credit_ += (now_ms - last_ms_) * rate_ / 1000.0;
+  if (last_ms_ >= 0 && now_ms > last_ms_)
+    credit_ += static_cast<double>(now_ms - last_ms_) * rate_ / 1000.0;
   last_ms_ = std::max(last_ms_, now_ms);
   credit_ = std::min(credit_, static_cast<double>(burst));
   return static_cast<std::size_t>(credit_);
@@ -20,7 +21,8 @@ void LinePacer::Spend(std::size_t bytes) {
 
 std::int64_t LinePacer::WaitFor(std::size_t bytes) const {
   if (rate_ <= 0.0 || credit_ >= static_cast<double>(bytes)) return 0;
-  return static_cast<std::int64_t>(std::ceil((bytes - credit_) * 1000.0 / rate_));
+  return static_cast<std::int64_t>(
+      std::ceil((static_cast<double>(bytes) - credit_) * 1000.0 / rate_));
 }
 
 }  // namespace varo::sim

@@ -2,13 +2,13 @@
 // Instrument's; this file opens the terminal, announces it, paces the output
 // and stops cleanly on a signal.
 #include <poll.h>
-#include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>

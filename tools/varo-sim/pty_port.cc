@@ -51,6 +51,8 @@ PtyPort::PtyPort() {
 
 PtyPort::~PtyPort() { Close(); }
 
+// Not const: reading takes the bytes from the terminal.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 std::string PtyPort::Read() {
   std::string bytes;
   if (master_fd_ < 0) return bytes;
@@ -66,6 +68,8 @@ std::string PtyPort::Read() {
   }
 }
 
+// Not const: writing changes what the terminal holds.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 std::size_t PtyPort::Write(std::string_view bytes) {
   std::size_t done = 0;
   while (master_fd_ >= 0 && done < bytes.size()) {
@@ -91,6 +95,8 @@ std::size_t PtyPort::UnreadBytes() const {
   return static_cast<std::size_t>(n);
 }
 
+// Not const: discarding changes what the terminal holds.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 void PtyPort::DiscardUnread() {
   if (slave_fd_ >= 0) ::tcflush(slave_fd_, TCIFLUSH);
 }

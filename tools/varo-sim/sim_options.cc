@@ -98,7 +98,8 @@ class HelpFormatter : public CLI::Formatter {
  public:
   HelpFormatter() { column_width(kHelpColumn); }
 
-  std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+  std::string make_help(const CLI::App* app, std::string /*name*/,
+                        CLI::AppFormatMode /*mode*/) const override {
     std::string text = "Usage: varo-sim [OPTION]...\n" + app->get_description();
     for (const std::string& group : app->get_groups()) {
       text += "\n" + group + ":\n";
@@ -130,8 +131,8 @@ removes the announcement.
 // twice, the last one counts.
 CLI::Option* AddValue(CLI::App& app, const std::string& name, const std::string& value_name,
                       const std::string& group, const std::string& description,
-                      std::function<void(const std::string&)> read) {
-  return app.add_option_function<std::string>(name, std::move(read), description)
+                      const std::function<void(const std::string&)>& read) {
+  return app.add_option_function<std::string>(name, read, description)
       ->type_name(value_name)
       ->group(group)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -235,7 +236,7 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
              for (char c : v) {
                if (c < ' ' || c == '@' || c == '#' || static_cast<unsigned char>(c) > '~') {
                  throw CLI::ValidationError("--release",
-                                            "the text must be printable, without \"@\" or \"#\".");
+                                            R"(the text must be printable, without "@" or "#".)");
                }
              }
              if (v.size() > kMaxReleaseChars) {

@@ -39,7 +39,17 @@ int HundredthsOfSixteenths(int n) { return (n * 625 + 50) / 100; }
 bool InRange(long v, long low, long high) { return v >= low && v <= high; }
 
 std::optional<std::string> RecordFromDatedLine(const std::string& line, std::int32_t* year) {
-  int y, mo, d, h, mi, s, hu, vx, vy, vz, vf;
+  int y = 0;
+  int mo = 0;
+  int d = 0;
+  int h = 0;
+  int mi = 0;
+  int s = 0;
+  int hu = 0;
+  int vx = 0;
+  int vy = 0;
+  int vz = 0;
+  int vf = 0;
   char flag = 0;
   char tail = 0;
   const int n = std::sscanf(line.c_str(), "%d/%d/%d %d:%d:%d.%2d0,%d,%d,%d,%d.%c%c", &y, &mo, &d,
@@ -69,7 +79,7 @@ std::optional<std::string> RecordFromDatedLine(const std::string& line, std::int
 
 std::string EncodeRecord(const StoredRecord& r) {
   const RecordTime& t = r.time;
-  const unsigned sixteenths = static_cast<unsigned>(t.hundredths * kSixteenths / 100);
+  const auto sixteenths = static_cast<unsigned>(t.hundredths * kSixteenths / 100);
   std::string out;
   out.reserve(kRecordBytes);
   AppendHex(out, (t.month & 0xF) << 4 | (t.day >> 3 & 0x3));
