@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/file_stream.h"
@@ -164,7 +165,7 @@ class MemoryDisk : public OutputFiles {
  private:
   class File : public OutputFile {
    public:
-    File(MemoryDisk& disk, const std::string& path) : disk_(disk), path_(path) {
+    File(MemoryDisk& disk, std::string path) : disk_(disk), path_(std::move(path)) {
       disk_.files[path_].clear();
     }
     void Write(const char* data, std::size_t size) override {
