@@ -26,9 +26,7 @@ std::vector<ScaledSample> Vibration() {
 }
 
 struct Chart {
-  Chart() {
-    chart.SetUp(kChartWidth, kChartHeight, Point{32, 112});
-  }
+  Chart() { chart.SetUp(kChartWidth, kChartHeight, Point{32, 112}); }
   Canvas canvas{kChartWidth, kChartHeight};
   StripChart chart{canvas};
 };

@@ -40,11 +40,7 @@ std::string FileNameOnly(const std::string& path) {
 
 RealTimeRecorder::RealTimeRecorder(RecorderSettings& settings, SaveFileChooser& chooser,
                                    RecorderStatus& status, const Clock& clock, OutputFiles& files)
-    : settings_(settings),
-      chooser_(chooser),
-      status_view_(status),
-      clock_(clock),
-      files_(files) {}
+    : settings_(settings), chooser_(chooser), status_view_(status), clock_(clock), files_(files) {}
 
 bool RealTimeRecorder::Start() {
   Stop();

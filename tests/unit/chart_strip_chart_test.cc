@@ -152,7 +152,8 @@ TEST_F(StripChartTest, LiveSweepWrapsAfterTheLastColumnAndGoesOnFromTheLastTrace
   chart.DrawTraces({30, 30, 30});
   EXPECT_EQ(Pixels(), before);  // no line back across the chart
   EXPECT_EQ(chart.Sweep().LastTraceY, (std::array<std::int32_t, 4>{140, 140, 140, 150}));
-  EXPECT_EQ(chart.StatusPicture().x, kHomeLeft);  // the trace did not move, neither does the status picture
+  EXPECT_EQ(chart.StatusPicture().x,
+            kHomeLeft);  // the trace did not move, neither does the status picture
 
   LiveFrame({30, 30, 30});
   // From (0, 140) to (1, 120): the first half in column 0, the second in column 1. Column 0
