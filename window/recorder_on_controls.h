@@ -24,7 +24,7 @@ class SaveDialogChooser : public SaveFileChooser {
   Dialogs& dialogs_;
 };
 
-// The recorder's status on a label, shown from the first status a recording says.
+// The recorder's status as a label's caption; saying a status shows the label.
 class StatusLabel : public RecorderStatus {
  public:
   explicit StatusLabel(Label& label) : label_(label) {}
