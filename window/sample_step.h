@@ -31,7 +31,8 @@ struct SourceSample {
   ScaledSample counts;
   ScaledSample drawn;
   // A stored record's fourth trace.
-  std::optional<std::int32_t> fourth;
+  bool has_fourth;
+  std::int32_t fourth;
 };
 
 inline ScaledSample CountsOf(const RawSample& raw) {
@@ -44,16 +45,19 @@ inline void TForm1::PlaceStatusPicture() {
   Image3.SetTop(at.y);
 }
 
+// take(SourceSample&) fills in the sample and returns true, or returns false
+// when this tick of the source has none.
 template <typename Advance, typename Take>
 void TForm1::SampleStep(const SampleSource& source, Advance&& advance, Take&& take) {
   advance();
   // Taken after the advance: the demonstration's values follow the sweep.
-  const std::optional<SourceSample> sample = take();
-  if (sample) {
-    AccumulateStats(stats, LowByte(sample->counts[kAxisX]), LowByte(sample->counts[kAxisY]),
-                    LowByte(sample->counts[kAxisZ]));
+  SourceSample sample{};
+  const bool taken = take(sample);
+  if (taken) {
+    AccumulateStats(stats, LowByte(sample.counts[kAxisX]), LowByte(sample.counts[kAxisY]),
+                    LowByte(sample.counts[kAxisZ]));
     if (source.recorded_under != nullptr) {
-      real_time_.RecordSample(sample->counts, *source.recorded_under);
+      real_time_.RecordSample(sample.counts, *source.recorded_under);
     }
   } else if (!source.publishes_without_sample) {
     return;
@@ -63,11 +67,11 @@ void TForm1::SampleStep(const SampleSource& source, Advance&& advance, Take&& ta
   } else if (chart.PublishDue()) {
     ShowStats(PublishStats(stats));
   }
-  if (!sample) return;
-  if (sample->fourth) {
-    chart.DrawTraces(sample->drawn, *sample->fourth);
+  if (!taken) return;
+  if (sample.has_fourth) {
+    chart.DrawTraces(sample.drawn, sample.fourth);
   } else {
-    chart.DrawTraces(sample->drawn);
+    chart.DrawTraces(sample.drawn);
   }
   PlaceStatusPicture();
 }

@@ -7,9 +7,11 @@ namespace varo {
 void TForm1::RunIdleDemonstration() {
   SampleStep(
       SampleSource{}, [&] { chart.AdvanceDemo(Scale()); },
-      [&]() -> std::optional<SourceSample> {
+      [&](SourceSample& sample) {
         demo_sample_ = chart.DemoSample(demo_sample_);
-        return SourceSample{CountsOf(demo_sample_), CountsOf(demo_sample_), std::nullopt};
+        sample.counts = CountsOf(demo_sample_);
+        sample.drawn = sample.counts;
+        return true;
       });
 }
 

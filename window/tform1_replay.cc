@@ -39,16 +39,19 @@ void TForm1::ProcessDownloadBlock(const std::uint8_t* block, int size) {
   for (int at = 0; at + kStoredRecordBytes <= size; at += kStoredRecordBytes) {
     SampleStep(
         SampleSource{}, [&] { chart.AdvanceDownload(record_count, scale); },
-        [&]() -> std::optional<SourceSample> {
+        [&](SourceSample& sample) {
           const std::string_view text(reinterpret_cast<const char*>(block + at),
                                       kStoredRecordBytes);
           const std::optional<DecodedRecord> record = DecodeRecord(text, record_year_);
-          if (!record) return std::nullopt;  // too short to be a record: nothing to date or draw
+          if (!record) return false;  // too short to be a record: nothing to date or draw
           Label22.SetCaption(record->RecordLine);
           LogLines.Add(record->RecordLine);
           download_lines_.Add(record->RecordLine);
-          const ScaledSample values{record->X, record->Y, record->Z};
-          return SourceSample{values, values, record->FourthValue};
+          sample.counts = ScaledSample{record->X, record->Y, record->Z};
+          sample.drawn = sample.counts;
+          sample.has_fourth = true;
+          sample.fourth = record->FourthValue;
+          return true;
         });
   }
 }
@@ -109,9 +112,10 @@ void TForm1::Button3Click() {
   for (int i = IsRecordLine(LogLines.Get(0)) ? 0 : 1; i < LogLines.Count(); ++i) {
     SampleStep(
         replay, [&] { chart.AdvanceReplay(i); },
-        [&]() -> std::optional<SourceSample> {
-          const ScaledSample sample = reader.Next(LogLines.Get(i));
-          return SourceSample{sample, sample, std::nullopt};
+        [&](SourceSample& sample) {
+          sample.counts = reader.Next(LogLines.Get(i));
+          sample.drawn = sample.counts;
+          return true;
         });
   }
   if (last) ShowStats(*last);

@@ -19,10 +19,12 @@ void TForm1::ProcessLiveBlock(const std::uint8_t* block, int size) {
   const auto step = [&](const std::optional<RawSample>& raw) {
     SampleStep(
         live, [&] { chart.AdvanceLive(scale); },
-        [&]() -> std::optional<SourceSample> {
-          if (!raw) return std::nullopt;
+        [&](SourceSample& sample) {
+          if (!raw) return false;
           // The gain is a display aid: the file holds what the instrument measured.
-          return SourceSample{CountsOf(*raw), gain.Apply(*raw), std::nullopt};
+          sample.counts = CountsOf(*raw);
+          sample.drawn = gain.Apply(*raw);
+          return true;
         });
   };
   frames_.Begin(block, size);
