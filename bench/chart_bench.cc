@@ -8,7 +8,6 @@
 
 #include "chart/strip_chart.h"
 #include "platform/canvas.h"
-#include "platform/controls.h"
 
 namespace varo {
 namespace {
@@ -28,13 +27,9 @@ std::vector<ScaledSample> Vibration() {
 }
 
 struct Chart {
-  Chart() {
-    image3.SetBounds(32, 112, 16, 16);
-    chart.SetUp(kChartWidth, kChartHeight);
-  }
+  Chart() { chart.SetUp(kChartWidth, kChartHeight, Point{32, 112}); }
   Canvas canvas{kChartWidth, kChartHeight};
-  Image image3;
-  StripChart chart{canvas, image3};
+  StripChart chart{canvas};
 };
 
 // One live frame: the advance with its column and level marks, then the traces.

@@ -10,7 +10,7 @@
 #include "recording/record_line.h"
 #include "recording/replay_reader.h"
 #include "tests/doubles/fixed_clock.h"
-#include "tests/doubles/scripted_dialogs.h"
+#include "tests/doubles/recorder_views.h"
 #include "tests/doubles/test_files.h"
 
 namespace varo {
@@ -22,13 +22,11 @@ constexpr int kReplayLines = 1000000;
 // A recorder on the system's disk in a temporary folder.
 struct RecorderBench {
   testing::TempFolder folder;
-  testing::ScriptedDialogs dialogs;
+  testing::RecorderViews views;
   testing::FixedClock clock;
   SystemFiles files;
-  Label Label20;
-  FileDialog SaveDialog1;
   RecorderSettings settings;
-  RealTimeRecorder recorder{settings, {Label20, SaveDialog1}, dialogs, clock, files};
+  RealTimeRecorder recorder{settings, views, views, clock, files};
 };
 
 ScaledSample SampleNumber(std::int64_t i) {
@@ -39,7 +37,7 @@ ScaledSample SampleNumber(std::int64_t i) {
 void BM_RecordSampleToFile(benchmark::State& state) {
   RecorderBench bench;
   bench.clock.time = EncodeTime(10, 0, 0, 0);
-  bench.dialogs.AnswerFile(bench.folder / "REAL_LOG.csv");
+  bench.views.AnswerFile(bench.folder / "REAL_LOG.csv");
   bench.recorder.Start();
   std::int64_t i = 0;
   for (auto _ : state) bench.recorder.RecordSample(SampleNumber(i++), k1Ms);

@@ -33,12 +33,12 @@ std::int32_t Saturate(std::int64_t v) {
 
 }  // namespace
 
-StripChart::StripChart(Canvas& canvas, Image& status_picture)
-    : canvas_(canvas), status_picture_(status_picture) {}
+StripChart::StripChart(Canvas& canvas) : canvas_(canvas) {}
 
-void StripChart::SetUp(int width, int height) {
+void StripChart::SetUp(int width, int height, Point status_pic_home) {
   sweep_ = SweepState{};
-  sweep_.StatusPicHome = Point{status_picture_.Left(), status_picture_.Top()};
+  sweep_.StatusPicHome = status_pic_home;
+  status_pic_ = status_pic_home;
   sweep_.ChartWidth = std::max(width, 1);
   sweep_.ChartHeight = std::max(height, 1);
   DrawChartOutline(canvas_, width, height);
@@ -66,10 +66,7 @@ void StripChart::ResetForDownload() {
   sweep_.LastTraceY.fill(kZeroRow);
 }
 
-void StripChart::HomeStatusPicture() {
-  status_picture_.SetLeft(sweep_.StatusPicHome.x);
-  status_picture_.SetTop(sweep_.StatusPicHome.y);
-}
+void StripChart::HomeStatusPicture() { status_pic_ = sweep_.StatusPicHome; }
 
 bool StripChart::StepSweep(std::int32_t ticks) {
   sweep_.SweepTick += ticks;
@@ -226,10 +223,10 @@ void StripChart::DrawTrace(int trace, std::int32_t value) {
   const std::int32_t prev = sweep_.LastTraceY[at];
   const std::int32_t y = Saturate(std::int64_t{kZeroRow} - value);
   sweep_.LastTraceY[at] = y;
-  // Image3 moves by a quarter of the step, truncated toward zero.
+  // The status picture moves by a quarter of the step, truncated toward zero.
   const std::int64_t shift = (std::int64_t{prev} - y) / kStatusPicShare;
-  if (trace == kAxisX) status_picture_.SetLeft(Saturate(sweep_.StatusPicHome.x + shift));
-  if (trace == kAxisY) status_picture_.SetTop(Saturate(sweep_.StatusPicHome.y + shift));
+  if (trace == kAxisX) status_pic_.x = Saturate(sweep_.StatusPicHome.x + shift);
+  if (trace == kAxisY) status_pic_.y = Saturate(sweep_.StatusPicHome.y + shift);
   canvas_.SetPenColor(kTracePens[at]);
   canvas_.MoveTo(sweep_.SweepPrevX, prev);
   canvas_.LineTo(sweep_.SweepX, y);

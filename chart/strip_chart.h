@@ -6,7 +6,6 @@
 #include "chart/sweep_state.h"
 #include "platform/canvas.h"
 #include "platform/color.h"
-#include "platform/controls.h"
 #include "platform/samples.h"
 
 namespace varo {
@@ -20,24 +19,28 @@ struct LevelScale {
 
 // The sweeping strip chart: one sweep state shared by live frames, the demonstration, the
 // download and the replay, each advancing it in its own way and drawing straight onto the
-// chart's canvas. Image3, the status picture, jiggles with the traces of X and Y.
+// chart's canvas. The status picture jiggles with the traces of X and Y: the chart says where
+// it stands, the window moves it there.
 //
 // A source's sample is one Advance call (the sweep moves; the column marks and level marks
 // are drawn), then, once its values are known, one DrawTraces call.
 class StripChart {
  public:
-  StripChart(Canvas& canvas, Image& status_picture);
+  explicit StripChart(Canvas& canvas);
 
-  // Start-up: the sweep as it starts, the chart's size, the status picture's home; the
-  // whole chart white inside a grey border.
-  void SetUp(int width, int height);
+  // Start-up: the sweep as it starts, the chart's size, the status picture's home (where it
+  // stands); the whole chart white inside a grey border.
+  void SetUp(int width, int height, Point status_pic_home);
   // The time-scale track bar moved: the step goes back to 1, then the position's divisor,
   // step and fine grid apply (outside 1..9 the divisor and fine grid stay). Returns the
-  // divisor, which the window shows in Edit4.
+  // divisor, which the window shows.
   std::int32_t SetTimeScale(int position);
   void ResetForLive();
   void ResetForDownload();  // keeps SweepX: the first record places the sweep anew
   void HomeStatusPicture();
+  // Where the status picture stands: its home moved by a quarter of the last steps of X
+  // (across) and Y (down).
+  Point StatusPicture() const { return status_pic_; }
 
   void AdvanceLive(const LevelScale& scale);
   // The demonstration's advance moves one tick and turns its phase at the wrap.
@@ -83,8 +86,8 @@ class StripChart {
   void DrawTrace(int trace, std::int32_t value);
 
   Canvas& canvas_;
-  Image& status_picture_;
   SweepState sweep_;
+  Point status_pic_;
 };
 
 }  // namespace varo

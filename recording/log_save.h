@@ -4,13 +4,14 @@
 #include "platform/output_file.h"
 #include "platform/string_list.h"
 #include "recording/recorder_state.h"
+#include "recording/recorder_views.h"
 
 namespace varo {
 
-// What the window does after a log save: it owns Button5 and LogLines.
+// What the window does after a log save: it owns the save button and LogLines.
 struct LogSaveResult {
-  bool hide_button5 = false;
-  // The lines are in the file; LogLines is to be cleared.
+  // The lines are in the file: the save is no longer offered and LogLines is
+  // to be cleared.
   bool written = false;
 };
 
@@ -18,20 +19,21 @@ struct LogSaveResult {
 // extension, every line followed by CR LF.
 class LogSave {
  public:
-  LogSave(RecorderSettings& settings, FileDialog& SaveDialog1, Dialogs& dialogs,
+  LogSave(RecorderSettings& settings, SaveFileChooser& chooser, Dialogs& dialogs,
           OutputFiles& files);
 
-  // Offers SaveDialog1 and writes the lines. An existing file that the dialog
-  // did not ask about (another extension was chosen) is replaced only when the
-  // user says so. Cancelling the dialog or refusing the replacement keeps the
-  // lines and Button5, so the log is not lost and another name can be chosen.
+  // Asks for a file, offering the name chosen last, and writes the lines. An
+  // existing file that the choice did not ask about (another extension was
+  // chosen) is replaced only when the user says so. Cancelling the choice or
+  // refusing the replacement keeps the lines and the save offered, so the log
+  // is not lost and another name can be chosen.
   // Raises PlatformError when the file cannot be created or written, and, with
   // nothing written, when there are no lines.
   LogSaveResult Save(const StringList& LogLines);
 
  private:
   RecorderSettings& settings_;
-  FileDialog& SaveDialog1_;
+  SaveFileChooser& chooser_;
   Dialogs& dialogs_;
   OutputFiles& files_;
 };

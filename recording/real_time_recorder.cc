@@ -38,31 +38,27 @@ std::string FileNameOnly(const std::string& path) {
 
 }  // namespace
 
-RealTimeRecorder::RealTimeRecorder(RecorderSettings& settings, RecorderControls controls,
-                                   Dialogs& dialogs, const Clock& clock, OutputFiles& files)
-    : settings_(settings), controls_(controls), dialogs_(dialogs), clock_(clock), files_(files) {}
+RealTimeRecorder::RealTimeRecorder(RecorderSettings& settings, SaveFileChooser& chooser,
+                                   RecorderStatus& status, const Clock& clock, OutputFiles& files)
+    : settings_(settings), chooser_(chooser), status_view_(status), clock_(clock), files_(files) {}
 
 bool RealTimeRecorder::Start() {
   Stop();
   state_.RecordTimeBase = clock_.Time();
   state_.RecordTimeText = clock_.TimeToStr(state_.RecordTimeBase);
   time_text_stale_ = false;
-  FileDialog& dialog = controls_.SaveDialog1;
-  dialog.overwrite_prompt = false;
-  dialog.file_name = kFirstFileName;
-  dialog.filter = kCsvFilter;
   state_.RecordLineCount = 0;
   state_.RecordTimeBaseTaken = false;
   lines_this_second_ = 0;
   lines_not_written_ = 0;
   lines_failing_ = 0;
-  if (!dialogs_.ExecuteSave(dialog)) return false;
+  const std::optional<std::string> chosen =
+      chooser_.ChooseSaveFile({kFirstFileName, kCsvFilter, /*overwrite_prompt=*/false});
+  if (!chosen) return false;
 
-  settings_.RecordBaseName = RecordBaseNameOf(dialog.file_name);
+  settings_.RecordBaseName = RecordBaseNameOf(*chosen);
   base_name_ = settings_.RecordBaseName;
-  Label& label = controls_.Label20;
   ShowStatus(settings_.RecordBaseName);
-  label.SetVisible(true);
   const std::string taken = OpenFile();
   if (!taken.empty()) ShowStatus(settings_.RecordBaseName + taken);
   return true;
@@ -145,9 +141,10 @@ void RealTimeRecorder::WritingWorksAgain() {
 void RealTimeRecorder::ShowStatus(std::string status) {
   status_ = std::move(status);
   if (lines_not_written_ == 0) {
-    controls_.Label20.SetCaption(status_);
+    status_view_.ShowRecorderStatus(status_);
   } else {
-    controls_.Label20.SetCaption(status_ + "  (" + LinesText(lines_not_written_) + " not written)");
+    status_view_.ShowRecorderStatus(status_ + "  (" + LinesText(lines_not_written_) +
+                                    " not written)");
   }
 }
 

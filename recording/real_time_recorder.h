@@ -5,11 +5,10 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
 #include "platform/output_file.h"
 #include "platform/samples.h"
 #include "recording/recorder_state.h"
+#include "recording/recorder_views.h"
 
 namespace varo {
 
@@ -19,12 +18,6 @@ struct SampleSettings {
   std::int32_t SamplePeriodMs;
   std::int32_t SamplesPerSecond;
   std::int32_t CountsPerG;
-};
-
-// The controls the recorder works on.
-struct RecorderControls {
-  Label& Label20;
-  FileDialog& SaveDialog1;
 };
 
 // The recorder's state in the names the program's design gives it.
@@ -46,13 +39,13 @@ constexpr DateTime kOneSecond = 1.0 / (24.0 * 60.0 * 60.0);
 // clock once at the first sample of a live run.
 class RealTimeRecorder {
  public:
-  RealTimeRecorder(RecorderSettings& settings, RecorderControls controls, Dialogs& dialogs,
+  RealTimeRecorder(RecorderSettings& settings, SaveFileChooser& chooser, RecorderStatus& status,
                    const Clock& clock, OutputFiles& files);
 
   // The recorder's part of the live start, after the window has cleared the log
-  // and hidden Label20: closes a file still open, takes the time of the click,
-  // offers SaveDialog1 and, if a name is confirmed, shows the base name on
-  // Label20 and creates the first file under a name not yet taken. Returns
+  // and hidden the status: closes a file still open, takes the time of the
+  // click, asks for a file and, if a name is confirmed, shows the base name as
+  // its status and creates the first file under a name not yet taken. Returns
   // whether a file is being recorded. Raises PlatformError naming the file
   // when it cannot be created; the live start must then not go on.
   bool Start();
@@ -73,7 +66,7 @@ class RealTimeRecorder {
 
   const RecorderState& State() const { return state_; }
   // Lines of this recording (since Start) that could not be written: its
-  // files miss exactly these. Label20 shows the count beside its status.
+  // files miss exactly these. The status shows the count.
   std::int64_t LinesNotWritten() const { return lines_not_written_; }
   // The file being written; empty when not recording.
   std::string FileName() const { return file_ ? file_->Path() : std::string(); }
@@ -82,17 +75,17 @@ class RealTimeRecorder {
   void WriteLine(const ScaledSample& sample, const SampleSettings& settings);
   void RollOver();
   // Creates the file for RecordTimeText under its first free name; returns
-  // what Label20 adds when the plain name was taken.
+  // what the status adds when the plain name was taken.
   std::string OpenFile();
   void Tell(const std::string& message);
   // Says how many lines the failing writes just ended cost.
   void WritingWorksAgain();
-  // Label20's status, with the count of lines not written once there are any.
+  // The status, with the count of lines not written once there are any.
   void ShowStatus(std::string status);
 
   RecorderSettings& settings_;
-  RecorderControls controls_;
-  Dialogs& dialogs_;
+  SaveFileChooser& chooser_;
+  RecorderStatus& status_view_;
   const Clock& clock_;
   OutputFiles& files_;
 

@@ -19,12 +19,13 @@ constexpr std::int32_t kStartSubGridCounts = 0;
 
 TForm1::TForm1(const FormServices& services)
     : link(services.port, ports, Timer2, Timer3, *this),
-      chart(ChartCanvas, Image3),
+      chart(ChartCanvas),
       VersionText(kVersionText),
       services_(services),
-      real_time_(recorder, RecorderControls{Label20, SaveDialog1}, services.dialogs, services.clock,
-                 services.files),
-      log_save_(recorder, SaveDialog1, services.dialogs, services.files),
+      save_chooser_(SaveDialog1, services.dialogs),
+      recorder_status_(Label20),
+      real_time_(recorder, save_chooser_, recorder_status_, services.clock, services.files),
+      log_save_(recorder, save_chooser_, services.dialogs, services.files),
       form_canvas_(0, 0, kWindowBackground),
       discovery_(ports, services.port, services.port_registry, services.bluetooth_registry, [this] {
         // Shown as the search had it before the port is asked.
@@ -57,7 +58,7 @@ void TForm1::FormCreate() {
   ComboBox4.Clear();
 
   // The sweep's start, the status picture's home, the chart's grey outline.
-  chart.SetUp(Image1.Width(), Image1.Height());
+  chart.SetUp(Image1.Width(), Image1.Height(), Point{Image3.Left(), Image3.Top()});
 }
 
 void TForm1::FormClose() {

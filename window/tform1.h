@@ -21,6 +21,7 @@
 #include "recording/log_save.h"
 #include "recording/real_time_recorder.h"
 #include "recording/recorder_state.h"
+#include "window/recorder_on_controls.h"
 #include "window/window_controls.h"
 
 namespace varo {
@@ -36,6 +37,8 @@ struct FormServices {
 };
 
 extern const char kVersionText[];
+
+struct SampleSource;
 
 // The main window: its controls, the subsystems that hold the state of a run,
 // and the event handlers, each a short sequence of subsystem calls. A test
@@ -146,10 +149,19 @@ class TForm1 : public WindowControls, private LinkEvents {
   void ShowPortFindings();
   // Timer2's other use: one tick of the sine bursts shown until a report.
   void RunIdleDemonstration();
+  // The one step of every sample, whatever its source: the sweep's advance,
+  // the sample taken, the statistics, the recording, the publication, the
+  // traces and the status picture (window/sample_step.h).
+  template <typename Advance, typename Take>
+  void SampleStep(const SampleSource& source, Advance&& advance, Take&& take);
+  // Image3 where the chart says the status picture stands.
+  void PlaceStatusPicture();
 
   LevelScale Scale() const;
 
   FormServices services_;
+  SaveDialogChooser save_chooser_;
+  StatusLabel recorder_status_;
   RealTimeRecorder real_time_;
   LogSave log_save_;
   // The last download's lines, kept apart from LogLines, which a live start

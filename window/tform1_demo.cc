@@ -1,15 +1,18 @@
-#include "window/tform1.h"
+#include "window/sample_step.h"
 
 namespace varo {
 
 // From start-up until the first report, Timer2 sweeps three sine bursts
 // across the chart and feeds them to the statistics, as live frames would.
 void TForm1::RunIdleDemonstration() {
-  chart.AdvanceDemo(Scale());
-  demo_sample_ = chart.DemoSample(demo_sample_);
-  AccumulateStats(stats, demo_sample_);
-  if (chart.PublishDue()) ShowStats(PublishStats(stats));
-  chart.DrawTraces(ScaledSample{demo_sample_[kAxisX], demo_sample_[kAxisY], demo_sample_[kAxisZ]});
+  SampleStep(
+      SampleSource{}, [&] { chart.AdvanceDemo(Scale()); },
+      [&](SourceSample& sample) {
+        demo_sample_ = chart.DemoSample(demo_sample_);
+        sample.counts = CountsOf(demo_sample_);
+        sample.drawn = sample.counts;
+        return true;
+      });
 }
 
 }  // namespace varo

@@ -1,6 +1,6 @@
 #include "platform/platform_error.h"
 #include "recording/log_format.h"
-#include "window/tform1.h"
+#include "window/sample_step.h"
 
 namespace varo {
 
@@ -113,6 +113,7 @@ void TForm1::ShowLiveEnded() {
   TrackBar1.SetVisible(false);
   real_time_.Stop();
   chart.HomeStatusPicture();
+  PlaceStatusPicture();
   Button1.SetVisible(true);
   Button2.SetVisible(false);
 }

@@ -5,7 +5,7 @@
 #include "platform/platform_error.h"
 #include "recording/record_line.h"
 #include "recording/replay_reader.h"
-#include "window/tform1.h"
+#include "window/sample_step.h"
 
 namespace varo {
 
@@ -37,16 +37,22 @@ void TForm1::ProcessDownloadBlock(const std::uint8_t* block, int size) {
   const LevelScale scale = Scale();
   const std::int32_t record_count = link.Values().RecordCount;
   for (int at = 0; at + kStoredRecordBytes <= size; at += kStoredRecordBytes) {
-    chart.AdvanceDownload(record_count, scale);
-    const std::string_view text(reinterpret_cast<const char*>(block + at), kStoredRecordBytes);
-    const std::optional<DecodedRecord> record = DecodeRecord(text, record_year_);
-    if (!record) continue;  // too short to be a record: nothing to date or draw
-    Label22.SetCaption(record->RecordLine);
-    LogLines.Add(record->RecordLine);
-    download_lines_.Add(record->RecordLine);
-    AccumulateStats(stats, LowByte(record->X), LowByte(record->Y), LowByte(record->Z));
-    if (chart.PublishDue()) ShowStats(PublishStats(stats));
-    chart.DrawTraces(ScaledSample{record->X, record->Y, record->Z}, record->FourthValue);
+    SampleStep(
+        SampleSource{}, [&] { chart.AdvanceDownload(record_count, scale); },
+        [&](SourceSample& sample) {
+          const std::string_view text(reinterpret_cast<const char*>(block + at),
+                                      kStoredRecordBytes);
+          const std::optional<DecodedRecord> record = DecodeRecord(text, record_year_);
+          if (!record) return false;  // too short to be a record: nothing to date or draw
+          Label22.SetCaption(record->RecordLine);
+          LogLines.Add(record->RecordLine);
+          download_lines_.Add(record->RecordLine);
+          sample.counts = ScaledSample{record->X, record->Y, record->Z};
+          sample.drawn = sample.counts;
+          sample.has_fourth = true;
+          sample.fourth = record->FourthValue;
+          return true;
+        });
   }
 }
 
@@ -101,14 +107,16 @@ void TForm1::Button3Click() {
   // Every line is published; only the last publication can be seen, since
   // nothing repaints before the handler ends.
   std::optional<PublishedStats> last;
+  const SampleSource replay{nullptr, /*publishes_without_sample=*/false, &last};
   // A real-time file has no title: its first line is a sample too.
   for (int i = IsRecordLine(LogLines.Get(0)) ? 0 : 1; i < LogLines.Count(); ++i) {
-    chart.AdvanceReplay(i);
-    const ScaledSample sample = reader.Next(LogLines.Get(i));
-    AccumulateStats(stats, LowByte(sample[kAxisX]), LowByte(sample[kAxisY]),
-                    LowByte(sample[kAxisZ]));
-    last = PublishStats(stats);
-    chart.DrawTraces(sample);
+    SampleStep(
+        replay, [&] { chart.AdvanceReplay(i); },
+        [&](SourceSample& sample) {
+          sample.counts = reader.Next(LogLines.Get(i));
+          sample.drawn = sample.counts;
+          return true;
+        });
   }
   if (last) ShowStats(*last);
 }

@@ -1,7 +1,7 @@
 #include "chart/time_scales.h"
 #include "link/buffer_take.h"
 #include "measure/live_frame.h"
-#include "window/tform1.h"
+#include "window/sample_step.h"
 
 namespace varo {
 
@@ -13,20 +13,19 @@ void TForm1::ProcessLiveBlock(const std::uint8_t* block, int size) {
   const LevelScale scale = Scale();
   const ReportValues& report = link.Values();
   const SampleSettings settings{report.SamplePeriodMs, report.SamplesPerSecond, report.CountsPerG};
+  const SampleSource live{&settings, /*publishes_without_sample=*/true, nullptr};
   // One sweep tick a frame: a slot whose bytes hold no whole frame has nothing
   // to count, record or draw, but its tick still publishes.
   const auto step = [&](const std::optional<RawSample>& raw) {
-    chart.AdvanceLive(scale);
-    ScaledSample scaled{};
-    if (raw) {
-      scaled = gain.Apply(*raw);
-      AccumulateStats(stats, *raw);
-      // The gain is a display aid: the file holds what the instrument measured.
-      real_time_.RecordSample(ScaledSample{(*raw)[kAxisX], (*raw)[kAxisY], (*raw)[kAxisZ]},
-                              settings);
-    }
-    if (chart.PublishDue()) ShowStats(PublishStats(stats));
-    if (raw) chart.DrawTraces(scaled);
+    SampleStep(
+        live, [&] { chart.AdvanceLive(scale); },
+        [&](SourceSample& sample) {
+          if (!raw) return false;
+          // The gain is a display aid: the file holds what the instrument measured.
+          sample.counts = CountsOf(*raw);
+          sample.drawn = gain.Apply(*raw);
+          return true;
+        });
   };
   frames_.Begin(block, size);
   for (int slot = 0; slot < size / kLiveFrameBytes; ++slot) step(frames_.NextFrame());

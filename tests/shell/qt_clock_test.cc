@@ -15,7 +15,7 @@
 #include "platform/samples.h"
 #include "recording/real_time_recorder.h"
 #include "recording/record_files.h"
-#include "tests/doubles/scripted_dialogs.h"
+#include "tests/doubles/recorder_views.h"
 #include "tests/doubles/test_files.h"
 
 namespace varo {
@@ -85,14 +85,12 @@ TEST(QtClockTest, RecordingNamesAndLinesCarryTheLocalesTimeText) {
   };
   for (const Case& c : cases) {
     const QtClock clock(LocaleNamed(c.locale));
-    testing::ScriptedDialogs dialogs;
+    testing::RecorderViews views;
     SystemFiles files;
-    Label label;
-    FileDialog save_dialog;
     RecorderSettings settings;
-    RealTimeRecorder recorder(settings, {label, save_dialog}, dialogs, clock, files);
+    RealTimeRecorder recorder(settings, views, views, clock, files);
     const std::string base = folder / c.locale;
-    dialogs.AnswerFile(base + ".csv");
+    views.AnswerFile(base + ".csv");
     ASSERT_TRUE(recorder.Start());
     recorder.RecordSample({25, -12, 50}, {20, 50, 50});
     const std::string path = recorder.FileName();

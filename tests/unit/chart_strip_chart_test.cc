@@ -14,6 +14,7 @@ constexpr LevelScale kModel2{50, 0};
 constexpr LevelScale kNoMarks{0, 0};
 constexpr int kHomeLeft = 32;
 constexpr int kHomeTop = 112;
+constexpr Point kHome{kHomeLeft, kHomeTop};
 
 std::vector<int> Span(int first, int last) {
   std::vector<int> v;
@@ -24,10 +25,7 @@ std::vector<int> Span(int first, int last) {
 // The chart as set up at start-up, with the status picture at its home in the form.
 class StripChartTest : public ::testing::Test {
  protected:
-  StripChartTest() {
-    image3.SetBounds(kHomeLeft, kHomeTop, 16, 16);
-    chart.SetUp(kChartWidth, kChartHeight);
-  }
+  StripChartTest() { chart.SetUp(kChartWidth, kChartHeight, kHome); }
 
   // Paints the whole chart black, so that what the sweep wipes shows.
   void Blacken() {
@@ -68,13 +66,12 @@ class StripChartTest : public ::testing::Test {
   }
 
   Canvas canvas{kChartWidth, kChartHeight};
-  Image image3;
-  StripChart chart{canvas, image3};
+  StripChart chart{canvas};
 };
 
 // Start-up and time scales.
 
-TEST_F(StripChartTest, SetUpPaintsTheChartWhiteInsideAGreyBorderAndReadsTheStatusPictureHome) {
+TEST_F(StripChartTest, SetUpPaintsTheChartWhiteInsideAGreyBorderAndKeepsTheStatusPictureHome) {
   EXPECT_EQ(RowsIn(0, kGray), Span(0, 299));
   EXPECT_EQ(RowsIn(639, kGray), Span(0, 299));
   EXPECT_EQ(RowsIn(320, kGray), (std::vector<int>{0, 299}));
@@ -82,6 +79,8 @@ TEST_F(StripChartTest, SetUpPaintsTheChartWhiteInsideAGreyBorderAndReadsTheStatu
   const SweepState& s = chart.Sweep();
   EXPECT_EQ(s.StatusPicHome.x, kHomeLeft);
   EXPECT_EQ(s.StatusPicHome.y, kHomeTop);
+  EXPECT_EQ(chart.StatusPicture().x, kHomeLeft);
+  EXPECT_EQ(chart.StatusPicture().y, kHomeTop);
   EXPECT_EQ(s.SweepDivisor, 1);
   EXPECT_EQ(s.SweepStep, 1);
   EXPECT_EQ(s.SweepTick, 0);
@@ -154,7 +153,8 @@ TEST_F(StripChartTest, LiveSweepWrapsAfterTheLastColumnAndGoesOnFromTheLastTrace
   chart.DrawTraces({30, 30, 30});
   EXPECT_EQ(Pixels(), before);  // no line back across the chart
   EXPECT_EQ(chart.Sweep().LastTraceY, (std::array<std::int32_t, 4>{140, 140, 140, 150}));
-  EXPECT_EQ(image3.Left(), kHomeLeft);  // the trace did not move, neither does Image3
+  EXPECT_EQ(chart.StatusPicture().x,
+            kHomeLeft);  // the trace did not move, neither does the status picture
 
   LiveFrame({30, 30, 30});
   // From (0, 140) to (1, 120): the first half in column 0, the second in column 1. Column 0
@@ -240,8 +240,8 @@ TEST_F(StripChartTest, LevelMarksStandAtEveryWholeGAndEverySubGridStep) {
   };
   for (const Case& c : cases) {
     Canvas fresh(kChartWidth, kChartHeight);
-    StripChart on_fresh(fresh, image3);
-    on_fresh.SetUp(kChartWidth, kChartHeight);
+    StripChart on_fresh(fresh);
+    on_fresh.SetUp(kChartWidth, kChartHeight, kHome);
     on_fresh.AdvanceLive(c.scale);  // column 1; its column marks are further ahead
     std::vector<int> whole_g;
     std::vector<int> sub_grid;
@@ -304,14 +304,14 @@ TEST_F(StripChartTest, StatusPictureMovesAQuarterOfTheStepOfXAndY) {
     StartLive(2);
     LiveFrame({c.from, c.from, 0});
     LiveFrame({c.to, 0, 0});
-    EXPECT_EQ(image3.Left(), kHomeLeft + c.shift) << c.from << " to " << c.to;
+    EXPECT_EQ(chart.StatusPicture().x, kHomeLeft + c.shift) << c.from << " to " << c.to;
     LiveFrame({0, c.from, 90});
     LiveFrame({0, c.to, -90});  // Z does not move it
-    EXPECT_EQ(image3.Top(), kHomeTop + c.shift) << c.from << " to " << c.to;
-    EXPECT_EQ(image3.Left(), kHomeLeft);
+    EXPECT_EQ(chart.StatusPicture().y, kHomeTop + c.shift) << c.from << " to " << c.to;
+    EXPECT_EQ(chart.StatusPicture().x, kHomeLeft);
   }
   chart.HomeStatusPicture();
-  EXPECT_EQ(image3.Top(), kHomeTop);
+  EXPECT_EQ(chart.StatusPicture().y, kHomeTop);
 }
 
 // The demonstration.
@@ -410,7 +410,7 @@ TEST_F(StripChartTest, TheFirstDemonstrationSweepStartsFromTheTopRow) {
   // From (0, 0) to (1, 150); Z is drawn last.
   EXPECT_EQ(RowsIn(0, kGreen), Span(0, 74));
   EXPECT_EQ(RowsIn(1, kGreen), Span(75, 149));
-  EXPECT_EQ(image3.Left(), kHomeLeft - 37);  // -150 / 4
+  EXPECT_EQ(chart.StatusPicture().x, kHomeLeft - 37);  // -150 / 4
   EXPECT_EQ(chart.Sweep().LastTraceY, (std::array<std::int32_t, 4>{150, 150, 150, 0}));
 }
 
@@ -599,8 +599,8 @@ TEST_F(StripChartTest, TracesFarOffTheChartAreClippedAndSaturate) {
   chart.DrawTraces({-2147483647 - 1, 2147483647, 0});
   EXPECT_EQ(chart.Sweep().LastTraceY[kAxisX], 2147483647);  // 150 + 2^31 saturates
   EXPECT_EQ(chart.Sweep().LastTraceY[kAxisY], 150 - 2147483647);
-  EXPECT_EQ(image3.Left(), kHomeLeft + (150 - 2147483647) / 4);
-  EXPECT_EQ(image3.Top(), kHomeTop + 2147483647 / 4);
+  EXPECT_EQ(chart.StatusPicture().x, kHomeLeft + (150 - 2147483647) / 4);
+  EXPECT_EQ(chart.StatusPicture().y, kHomeTop + 2147483647 / 4);
   // Both lines turn to column 101 half way, far outside: column 100 is all there is to see.
   EXPECT_EQ(RowsIn(100, kFuchsia), Span(151, 299));
   EXPECT_EQ(RowsIn(100, kBlue), Span(0, 149));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/platform_error.h"
 #include "tests/doubles/form_fixture.h"
@@ -110,6 +111,42 @@ TEST(LiveRecordingTest, ALogSavedWhileRecordingLeavesTheRollOverFilesWhereTheyWe
             (std::vector<std::string>{"other", "rec10_23_45.csv", "rec10_23_54.csv"}));
   EXPECT_EQ(ReadFile(f.folder / "rec10_23_54.csv").size(),
             10 * (ReadFile(f.folder / "rec10_23_45.csv").find('\n') + 1));
+}
+
+// One save dialog serves the recording and the log save: each offers the name
+// the other chose last, the recording always "REAL_LOG", with its own prompt.
+TEST(LiveRecordingTest, TheRecordingAndTheLogSaveShareTheSaveDialog) {
+  RecordingFixture f;
+  f.form.SaveDialog1.default_ext = "csv";
+  f.form.Label6Click();
+  f.port.Arrive("\r\n#");
+  f.StartLive(f.folder / "rec.csv");
+  f.form.Button2Click();
+  f.dialogs.AnswerFile(f.folder / "log.txt");
+  f.form.Button5Click();
+  f.StartLive(f.folder / "rec2.csv");
+
+  const std::vector<FileDialog>& shown = f.dialogs.file_dialogs_shown;
+  ASSERT_EQ(shown.size(), 3U);
+  EXPECT_EQ(shown[0].file_name, "REAL_LOG");
+  EXPECT_FALSE(shown[0].overwrite_prompt);
+  EXPECT_EQ(shown[1].file_name, f.folder / "rec.csv");
+  EXPECT_TRUE(shown[1].overwrite_prompt);
+  EXPECT_EQ(shown[2].file_name, "REAL_LOG");
+  EXPECT_FALSE(shown[2].overwrite_prompt);
+  for (const FileDialog& dialog : shown) {
+    EXPECT_EQ(dialog.filter, "CSV files (*.csv)|*.CSV");
+    EXPECT_EQ(dialog.default_ext, "csv");
+  }
+  // The name really written is what the dialog offers next.
+  EXPECT_EQ(f.form.SaveDialog1.file_name, f.folder / "rec2.csv");
+  f.form.Button2Click();
+  f.form.Label6Click();
+  f.port.Arrive("\r\n#");
+  f.form.SaveDialog1.file_name = f.folder / "log.txt";
+  f.dialogs.AnswerFile(f.folder / "log.txt");
+  f.form.Button5Click();
+  EXPECT_EQ(f.form.SaveDialog1.file_name, f.folder / "log.csv");
 }
 
 TEST(LiveRecordingTest, WithoutAChosenFileLiveModeRunsAndNothingIsWritten) {

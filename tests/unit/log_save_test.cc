@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform_error.h"
+#include "tests/doubles/recorder_views.h"
 #include "tests/doubles/scripted_dialogs.h"
 #include "tests/doubles/test_files.h"
 
@@ -27,7 +28,7 @@ class LogSaveTest : public ::testing::Test {
   }
 
   LogSaveResult SaveAs(std::optional<std::string> answer) {
-    dialogs.AnswerFile(std::move(answer));
+    views.AnswerFile(std::move(answer));
     return save.Save(LogLines);
   }
 
@@ -36,12 +37,12 @@ class LogSaveTest : public ::testing::Test {
       "2010/01/17 20:21:40.420,-112,-085,-051,-17.8\r\n";
 
   testing::TempFolder folder;
+  testing::RecorderViews views;
   testing::ScriptedDialogs dialogs;
   testing::DiskThatFills files;
-  FileDialog SaveDialog1;
   RecorderSettings settings;
   StringList LogLines;
-  LogSave save{settings, SaveDialog1, dialogs, files};
+  LogSave save{settings, views, dialogs, files};
 };
 
 TEST_F(LogSaveTest, TheLinesGoToTheChosenNameWithACsvExtension) {
@@ -56,27 +57,25 @@ TEST_F(LogSaveTest, TheLinesGoToTheChosenNameWithACsvExtension) {
       {folder / "my.data/log4.csv", folder / "my.data/log4.csv"},
   };
   for (const Case& c : cases) {
-    SaveDialog1.overwrite_prompt = false;
-    SaveDialog1.filter.clear();
     const LogSaveResult result = SaveAs(c.chosen);
-    EXPECT_TRUE(result.hide_button5);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(testing::ReadFile(c.written), kSaved) << c.chosen;
-    EXPECT_TRUE(dialogs.file_dialogs_shown.back().overwrite_prompt);
-    EXPECT_EQ(dialogs.file_dialogs_shown.back().filter, "CSV files (*.csv)|*.CSV");
-    EXPECT_EQ(SaveDialog1.file_name, c.written);
+    const SaveFileQuestion& asked = views.questions.back();
+    EXPECT_TRUE(asked.overwrite_prompt);
+    EXPECT_EQ(asked.filter, "CSV files (*.csv)|*.CSV");
+    // The name chosen last is offered: the log save names nothing of its own.
+    EXPECT_EQ(asked.offered_name, std::nullopt);
+    EXPECT_EQ(views.offered_next, c.written);
     EXPECT_EQ(settings.RecordBaseName, c.written.substr(0, c.written.size() - 4));
   }
   EXPECT_THAT(dialogs.questions, IsEmpty());
 }
 
 TEST_F(LogSaveTest, CancellingWritesNothingAndKeepsTheButton) {
-  SaveDialog1.file_name = folder / "earlier.csv";
   const LogSaveResult result = SaveAs(std::nullopt);
-  EXPECT_FALSE(result.hide_button5);
   EXPECT_FALSE(result.written);
   EXPECT_THAT(folder.Names(), ElementsAre("my.data"));
-  EXPECT_EQ(SaveDialog1.file_name, folder / "earlier.csv");
+  EXPECT_EQ(views.offered_next, std::nullopt);
 }
 
 TEST_F(LogSaveTest, AFileTheDialogDidNotAskAboutIsReplacedOnlyWhenTheUserSaysSo) {
@@ -85,7 +84,6 @@ TEST_F(LogSaveTest, AFileTheDialogDidNotAskAboutIsReplacedOnlyWhenTheUserSaysSo)
   const LogSaveResult refused = SaveAs(folder / "log1.txt");
   EXPECT_THAT(dialogs.questions, ElementsAre("\"" + folder / "log1.csv" +
                                              "\" already exists. Do you want to replace it?"));
-  EXPECT_FALSE(refused.hide_button5);
   EXPECT_FALSE(refused.written);
   EXPECT_EQ(testing::ReadFile(folder / "log1.csv"), "an earlier log\r\n");
 
@@ -118,7 +116,7 @@ TEST_F(LogSaveTest, AFailedWriteIsRaisedSoTheLinesAndTheButtonStay) {
 
 TEST_F(LogSaveTest, AnEmptyLogIsRefusedWithoutADialogOrAFile) {
   LogLines.Clear();
-  dialogs.AnswerFile(folder / "log1.csv");
+  views.AnswerFile(folder / "log1.csv");
   try {
     save.Save(LogLines);
     ADD_FAILURE() << "an empty log was saved";
@@ -126,7 +124,7 @@ TEST_F(LogSaveTest, AnEmptyLogIsRefusedWithoutADialogOrAFile) {
     EXPECT_EQ(std::string(error.what()),
               "There is no downloaded log to save: click \"RECCNT=\" to download the records.");
   }
-  EXPECT_THAT(dialogs.file_dialogs_shown, IsEmpty());
+  EXPECT_THAT(views.questions, IsEmpty());
   EXPECT_THAT(folder.Names(), ElementsAre("my.data"));
 }
 

@@ -12,7 +12,7 @@
 #include "platform/platform_error.h"
 #include "recording/save_intervals.h"
 #include "tests/doubles/fixed_clock.h"
-#include "tests/doubles/scripted_dialogs.h"
+#include "tests/doubles/recorder_views.h"
 #include "tests/doubles/test_files.h"
 
 namespace varo {
@@ -50,7 +50,7 @@ class RealTimeRecorderTest : public ::testing::Test {
   // A live start clicked at the given time, with the dialog's answer.
   bool StartAt(DateTime click, std::optional<std::string> answer) {
     clock.time = click;
-    dialogs.AnswerFile(std::move(answer));
+    views.AnswerFile(std::move(answer));
     return recorder.Start();
   }
   bool StartAt(DateTime click) { return StartAt(click, folder / "REAL_LOG.csv"); }
@@ -63,31 +63,23 @@ class RealTimeRecorderTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return folder / name; }
 
   testing::TempFolder folder;
-  testing::ScriptedDialogs dialogs;
+  testing::RecorderViews views;
   testing::FixedClock clock;
   testing::DiskThatFills files;
-  Label Label20;
-  FileDialog SaveDialog1;
   RecorderSettings settings;
-  RealTimeRecorder recorder{settings, {Label20, SaveDialog1}, dialogs, clock, files};
+  RealTimeRecorder recorder{settings, views, views, clock, files};
 };
 
-TEST_F(RealTimeRecorderTest, StartOffersTheDialogAndCreatesAFileNamedWithTheClick) {
-  SaveDialog1.overwrite_prompt = true;
-  SaveDialog1.file_name = "/elsewhere/log1.csv";
-  SaveDialog1.default_ext = "csv";
-  Label20.SetVisible(false);
+TEST_F(RealTimeRecorderTest, StartAsksForAFileAndCreatesOneNamedWithTheClick) {
   ASSERT_TRUE(StartAt(At(10, 23, 45)));
 
-  ASSERT_EQ(dialogs.file_dialogs_shown.size(), 1U);
-  const FileDialog& shown = dialogs.file_dialogs_shown[0];
-  EXPECT_FALSE(shown.overwrite_prompt);
-  EXPECT_EQ(shown.file_name, "REAL_LOG");
-  EXPECT_EQ(shown.filter, "CSV files (*.csv)|*.CSV");
-  EXPECT_EQ(shown.default_ext, "csv");
+  ASSERT_EQ(views.questions.size(), 1U);
+  const SaveFileQuestion& asked = views.questions[0];
+  EXPECT_FALSE(asked.overwrite_prompt);
+  EXPECT_EQ(asked.offered_name, "REAL_LOG");
+  EXPECT_EQ(asked.filter, "CSV files (*.csv)|*.CSV");
   EXPECT_EQ(settings.RecordBaseName, Path("REAL_LOG"));
-  EXPECT_EQ(Label20.Caption(), Path("REAL_LOG"));
-  EXPECT_TRUE(Label20.Visible());
+  EXPECT_EQ(views.status, Path("REAL_LOG"));
   EXPECT_TRUE(recorder.State().Recording);
   EXPECT_EQ(recorder.FileName(), Path("REAL_LOG10_23_45.csv"));
   EXPECT_THAT(folder.Names(), ElementsAre("REAL_LOG10_23_45.csv"));
@@ -103,12 +95,11 @@ TEST_F(RealTimeRecorderTest, TheFirstLineCarriesTheTimeOfTheFirstSample) {
       ElementsAre(std::string("10:24:05.000") + kValues, std::string("10:24:05.020") + kValues));
 }
 
-TEST_F(RealTimeRecorderTest, ACancelledDialogRecordsNothing) {
-  Label20.SetVisible(false);
+TEST_F(RealTimeRecorderTest, ACancelledChoiceRecordsNothing) {
   EXPECT_FALSE(StartAt(At(10, 23, 45), std::nullopt));
   Samples(100);
   EXPECT_FALSE(recorder.State().Recording);
-  EXPECT_FALSE(Label20.Visible());
+  EXPECT_EQ(views.status, std::nullopt);
   EXPECT_TRUE(folder.Names().empty());
   recorder.Stop();
 }
@@ -139,10 +130,10 @@ TEST_F(RealTimeRecorderTest, FilesRollOverAfterTheSaveIntervalNamedWithTheirLast
   Samples(499);
   clock.time = At(10, 0, 12);  // the PC clock runs 2 s ahead of the samples
   Samples(1);
-  EXPECT_EQ(Label20.Caption(), "0:00:02");
+  EXPECT_EQ(views.status, "0:00:02");
   clock.time = At(10, 0, 19);
   Samples(500);
-  EXPECT_EQ(Label20.Caption(), "0:00:01");
+  EXPECT_EQ(views.status, "0:00:01");
   Samples(200);
 
   EXPECT_THAT(folder.Names(),
@@ -241,7 +232,7 @@ TEST_F(RealTimeRecorderTest, ARecordingNeverReplacesAFile) {
   Samples(2);
   EXPECT_EQ(recorder.FileName(), Path("REAL_LOG10_23_45-3.csv"));
   EXPECT_EQ(
-      Label20.Caption(),
+      views.status,
       Path("REAL_LOG") + "  (REAL_LOG10_23_45.csv exists: recording to REAL_LOG10_23_45-3.csv)");
   EXPECT_EQ(LinesOf(Path("REAL_LOG10_23_45.csv")).size(), 3U);
   EXPECT_EQ(testing::ReadFile(Path("REAL_LOG10_23_45-2.csv")), "someone else's\r\n");
@@ -254,7 +245,7 @@ TEST_F(RealTimeRecorderTest, ARollOverOntoATakenNameTakesTheNextFreeOne) {
   ASSERT_TRUE(StartAt(At(10, 0, 0)));
   Samples(501);
   EXPECT_EQ(recorder.FileName(), Path("REAL_LOG10_00_09-2.csv"));
-  EXPECT_EQ(Label20.Caption(),
+  EXPECT_EQ(views.status,
             "0:00:10  (REAL_LOG10_00_09.csv exists: recording to REAL_LOG10_00_09-2.csv)");
   EXPECT_EQ(LinesOf(Path("REAL_LOG10_00_09-2.csv")).size(), 1U);
 }
@@ -288,7 +279,6 @@ TEST_F(RealTimeRecorderTest, StopClosesTheFileAndTheNextRunTakesItsOwnTimeBase) 
 
 TEST_F(RealTimeRecorderTest, AFileThatCannotBeCreatedStopsTheStart) {
   const std::string base = folder / "gone/REAL_LOG";
-  Label20.SetVisible(false);
   try {
     StartAt(At(10, 23, 45), base + ".csv");
     ADD_FAILURE() << "the start went on";
@@ -297,8 +287,7 @@ TEST_F(RealTimeRecorderTest, AFileThatCannotBeCreatedStopsTheStart) {
               "Cannot create file \"" + base + "10_23_45.csv\". No such file or directory");
   }
   EXPECT_FALSE(recorder.State().Recording);
-  EXPECT_EQ(Label20.Caption(), base);
-  EXPECT_TRUE(Label20.Visible());
+  EXPECT_EQ(views.status, base);
   Samples(10);
   EXPECT_TRUE(folder.Names().empty());
   EXPECT_EQ(recorder.TakeFailure(), "");
@@ -316,11 +305,11 @@ TEST_F(RealTimeRecorderTest, AFullDiskIsToldWhenItFillsAndWithItsCountWhenWritin
                                         "\". No space left on device. Recording goes on; the "
                                         "lines that cannot be written are missing, and their "
                                         "count is shown beside the recording's name.");
-  EXPECT_EQ(Label20.Caption(), Path("REAL_LOG") + "  (1 line not written)");
+  EXPECT_EQ(views.status, Path("REAL_LOG") + "  (1 line not written)");
   Samples(100);
   EXPECT_EQ(recorder.TakeFailure(), "");
   EXPECT_EQ(recorder.LinesNotWritten(), 101);
-  EXPECT_EQ(Label20.Caption(), Path("REAL_LOG") + "  (101 lines not written)");
+  EXPECT_EQ(views.status, Path("REAL_LOG") + "  (101 lines not written)");
   EXPECT_TRUE(recorder.State().Recording);
 
   files.MakeRoom();
@@ -341,7 +330,7 @@ TEST_F(RealTimeRecorderTest, AFullDiskIsToldWhenItFillsAndWithItsCountWhenWritin
   Samples(2);
   EXPECT_THAT(recorder.TakeFailure(), HasSubstr(Path("REAL_LOG10_00_09.csv")));
   EXPECT_EQ(LinesOf(Path("REAL_LOG10_00_09.csv")).size(), 0U);
-  EXPECT_THAT(Label20.Caption(), HasSubstr("(103 lines not written)"));
+  EXPECT_THAT(views.status.value_or(""), HasSubstr("(103 lines not written)"));
   files.MakeRoom();
   Samples(1);
   EXPECT_THAT(recorder.TakeFailure(), HasSubstr("The 2 lines before could not be written"));
@@ -350,7 +339,7 @@ TEST_F(RealTimeRecorderTest, AFullDiskIsToldWhenItFillsAndWithItsCountWhenWritin
   // A new recording counts afresh.
   ASSERT_TRUE(StartAt(At(11, 0, 0)));
   EXPECT_EQ(recorder.LinesNotWritten(), 0);
-  EXPECT_EQ(Label20.Caption(), Path("REAL_LOG"));
+  EXPECT_EQ(views.status, Path("REAL_LOG"));
 }
 
 TEST_F(RealTimeRecorderTest, ARollOverFileThatCannotBeCreatedEndsTheRecording) {
@@ -362,7 +351,7 @@ TEST_F(RealTimeRecorderTest, ARollOverFileThatCannotBeCreatedEndsTheRecording) {
   const std::string expected = "Recording stopped. Cannot create file \"" +
                                Path("REAL_LOG10_00_09.csv") + "\". No such file or directory.";
   EXPECT_EQ(recorder.TakeFailure(), expected);
-  EXPECT_EQ(Label20.Caption(), expected);
+  EXPECT_EQ(views.status, expected);
   EXPECT_FALSE(recorder.State().Recording);
   EXPECT_EQ(recorder.FileName(), "");
   files.creates_fail = false;
