@@ -12,11 +12,6 @@ namespace {
 // the minute sign, not the list's "1分" with an ASCII digit.
 constexpr char kReportSaveIntervalText[] = "\xEF\xBC\x91\xE5\x88\x86";
 
-template <typename Target>
-void ShowIfGiven(const std::optional<std::string>& text, Target& target) {
-  if (text) target.SetText(*text);
-}
-
 }  // namespace
 
 void TForm1::ApdComPort1TriggerAvail(int count) {

@@ -10,11 +10,6 @@ namespace varo {
 
 namespace {
 
-template <typename Target>
-void ShowIfGiven(const std::optional<std::string>& text, Target& target) {
-  if (text) target.SetText(*text);
-}
-
 void ShowIfGiven(const std::optional<std::vector<std::string>>& items, ListBox& list) {
   if (!items) return;
   list.Clear();

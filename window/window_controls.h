@@ -1,10 +1,20 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 
 namespace varo {
+
+// Puts a text a subsystem gave on its control; a text not given leaves the
+// control as it is.
+template <typename Target>
+void ShowIfGiven(const std::optional<std::string>& text, Target& target) {
+  if (text) target.SetText(*text);
+}
 
 // The window itself: where it stands and how big it is.
 class FormBounds : public Control {
