@@ -172,7 +172,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& version) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    Fail(error.what());
+    const std::vector<std::string> rest = app.remaining();
+    Fail(rest.empty() || !app.get_subcommands().empty() ? error.what()
+                                                        : "Unknown command '" + rest[0] + "'.");
     std::cerr << "Try '" << kProgram << " --help' for the commands.\n";
     return kBadCommandLine;
   }
