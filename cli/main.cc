@@ -142,11 +142,13 @@ int main(int argc, char** argv) {
       ->type_name("PATH|COMn");
 
   bool json = false;
-  CLI::App* ports = app.add_subcommand("ports", "List the serial ports the search sees; the "
-                                                "instrument's is marked");
+  CLI::App* ports = app.add_subcommand("ports",
+                                       "List the serial ports the search sees; the "
+                                       "instrument's is marked");
   ports->add_flag("--json", json, "Print JSON");
-  CLI::App* info = app.add_subcommand("info", "Ask for the instrument's parameter report and "
-                                              "print its settings");
+  CLI::App* info = app.add_subcommand("info",
+                                      "Ask for the instrument's parameter report and "
+                                      "print its settings");
   info->add_flag("--json", json, "Print JSON");
   CLI::App* set = app.add_subcommand(
       "set", "Change the instrument's settings, then print the report it answers with");
@@ -154,11 +156,13 @@ int main(int argc, char** argv) {
   std::string logging;
   std::optional<std::int32_t> id;
   bool clock = false;
-  set->add_option("--sampling", sampling, "The sampling, as the window's list names it "
-                                          "(5msec) or its code (A)")
+  set->add_option("--sampling", sampling,
+                  "The sampling, as the window's list names it "
+                  "(5msec) or its code (A)")
       ->type_name("S");
-  set->add_option("--logging", logging, "The logging interval, as the window's list names it "
-                                        "(1min) or its code (A)")
+  set->add_option("--logging", logging,
+                  "The logging interval, as the window's list names it "
+                  "(1min) or its code (A)")
       ->type_name("L");
   set->add_option("--id", id, "The instrument's ID")->check(CLI::Range(0, 9999))->type_name("N");
   set->add_flag("--clock", clock, "Set the instrument's clock to the computer's");
@@ -219,8 +223,10 @@ int main(int argc, char** argv) {
   if (info->parsed()) {
     done = done && session.RequestReport(kReportWait);
   } else {
-    if (done && sampling_entry) done = session.SendSetting(varo::kSamplingChoice, *sampling_entry, kReportWait);
-    if (done && logging_entry) done = session.SendSetting(varo::kLoggingChoice, *logging_entry, kReportWait);
+    if (done && sampling_entry)
+      done = session.SendSetting(varo::kSamplingChoice, *sampling_entry, kReportWait);
+    if (done && logging_entry)
+      done = session.SendSetting(varo::kLoggingChoice, *logging_entry, kReportWait);
     if (done && id) done = session.SendId(*id, kReportWait);
     // The clock's reply is no report: the report is asked for after it.
     if (done && clock) done = session.SetClock(kReportWait) && session.RequestReport(kReportWait);

@@ -21,8 +21,6 @@
 
 #include "tests/support/sim_process.h"
 
-extern char** environ;
-
 namespace varo::testing {
 namespace {
 
@@ -54,11 +52,13 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
   env.push_back("XDG_RUNTIME_DIR=" + runtime_dir);
   env.push_back("VARO_SYSFS_ROOT=" + sysfs_root);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (std::string& text : env) envp.push_back(text.data());
   envp.push_back(nullptr);
   std::vector<std::string> argv_texts{VARO_LOG_PATH};
   argv_texts.insert(argv_texts.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argv_texts.size() + 1);
   for (std::string& text : argv_texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
@@ -182,9 +182,8 @@ TEST_P(VaroLogTest, AnswersAsTheInstrumentDoes) {
   std::vector<std::string> sim_args{"--log-commands", "--id", "7"};
   sim_args.insert(sim_args.end(), c.sim_args.begin(), c.sim_args.end());
   const std::string log_path = root_ + "/commands.log";
-  sim_ = std::make_unique<SimProcess>(
-      SimProcess::Options{VARO_SIM_PATH, sim_args, root_ + "/run", std::chrono::seconds(10),
-                          log_path});
+  sim_ = std::make_unique<SimProcess>(SimProcess::Options{VARO_SIM_PATH, sim_args, root_ + "/run",
+                                                          std::chrono::seconds(10), log_path});
   const std::string tty = sim_->slave_path();
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(WithTty(arg, tty));
@@ -209,49 +208,106 @@ TEST_P(VaroLogTest, AnswersAsTheInstrumentDoes) {
 }
 
 const Case kCases[] = {
-    {"PortsMarksTheSimulatorsPort", {}, {"ports"}, 0,
-     "COM129\t{tty}\tusb-adapter\tinstrument\n", "", {}},
-    {"PortsAsJson", {}, {"ports", "--json"}, 0,
+    {"PortsMarksTheSimulatorsPort",
+     {},
+     {"ports"},
+     0,
+     "COM129\t{tty}\tusb-adapter\tinstrument\n",
+     "",
+     {}},
+    {"PortsAsJson",
+     {},
+     {"ports", "--json"},
+     0,
      "[\n  {\"port\": \"COM129\", \"device\": \"{tty}\", \"kind\": \"usb-adapter\", "
      "\"instrument\": true}\n]\n",
-     "", {}},
-    {"PortsSeesABluetoothPortAsNoInstrument", {"--bluetooth", "00:11:22:33:44:55"}, {"ports"}, 0,
-     "COM129\t{tty}\tbluetooth\n", "", {}},
+     "",
+     {}},
+    {"PortsSeesABluetoothPortAsNoInstrument",
+     {"--bluetooth", "00:11:22:33:44:55"},
+     {"ports"},
+     0,
+     "COM129\t{tty}\tbluetooth\n",
+     "",
+     {}},
     {"InfoPrintsTheReport", {}, {"info"}, 0, kDefaultReport, "", {"mp"}},
-    {"InfoOnAFixedPort", {"--no-announce"}, {"info", "--port", "{tty}"}, 0, kDefaultReport, "",
+    {"InfoOnAFixedPort",
+     {"--no-announce"},
+     {"info", "--port", "{tty}"},
+     0,
+     kDefaultReport,
+     "",
      {"mp"}},
-    {"InfoAsJson", {"--logging", "c", "--sampling", "B"}, {"--port", "{tty}", "info", "--json"}, 0,
-     "{\n  \"model\": \"MODEL=02 1G=50\",\n  \"counts_per_g\": 50,\n  \"release\": \"RLS  =1.05 \",\n"
+    {"InfoAsJson",
+     {"--logging", "c", "--sampling", "B"},
+     {"--port", "{tty}", "info", "--json"},
+     0,
+     "{\n  \"model\": \"MODEL=02 1G=50\",\n  \"counts_per_g\": 50,\n  \"release\": \"RLS  =1.05 "
+     "\",\n"
      "  \"id\": \"My_Id=07\",\n  \"records\": \"RECCNT=100\",\n  \"record_count\": 100,\n"
      "  \"max_records\": \"MAXCNT=4000\",\n  \"logging\": \"LOGGNG=10sec\",\n"
      "  \"logging_interval\": \"10sec\",\n  \"sampling\": \"SMPLNG=2msec\",\n"
      "  \"sampling_choice\": \"2msec\",\n  \"sample_period_ms\": 2,\n"
      "  \"detect_level\": \"DETECT=0.50\"\n}\n",
-     "", {"mp"}},
-    {"SetSendsTheWindowsCommands", {}, {"set", "--sampling", "2msec", "--logging", "10sec", "--id", "12"}, 0,
+     "",
+     {"mp"}},
+    {"SetSendsTheWindowsCommands",
+     {},
+     {"set", "--sampling", "2msec", "--logging", "10sec", "--id", "12"},
+     0,
      "MODEL=02 1G=50\nRLS  =1.05 \nMy_Id=12\nRECCNT=100\nMAXCNT=4000\nLOGGNG=10sec\n"
      "SMPLNG=2msec\nDETECT=0.50\n",
-     "", {"iBp", "jcp", "N12p"}},
+     "",
+     {"iBp", "jcp", "N12p"}},
     // D is a second "5msec": its own code goes, not the first entry's.
-    {"SetTakesCodes", {}, {"set", "--sampling", "D", "--logging", "a"}, 0,
+    {"SetTakesCodes",
+     {},
+     {"set", "--sampling", "D", "--logging", "a"},
+     0,
      "MODEL=02 1G=50\nRLS  =1.05 \nMy_Id=07\nRECCNT=100\nMAXCNT=4000\nLOGGNG=1sec\n"
      "SMPLNG=5msec\nDETECT=0.50\n",
-     "", {"iDp", "jap"}},
-    {"SetTheClockThenAsksForTheReport", {}, {"set", "--clock"}, 0, kDefaultReport, "",
+     "",
+     {"iDp", "jap"}},
+    {"SetTheClockThenAsksForTheReport",
+     {},
+     {"set", "--clock"},
+     0,
+     kDefaultReport,
+     "",
      {"s.+ .+t", "mp"}},
     {"NoCommand", {}, {}, 2, "", "A subcommand is required", {}},
     {"UnknownCommand", {}, {"record-all"}, 2, "", "Unknown command 'record-all'", {}},
-    {"PortNotAPortName", {}, {"info", "--port", "ttyUSB0"}, 2, "", "--port wants a device path",
+    {"PortNotAPortName",
+     {},
+     {"info", "--port", "ttyUSB0"},
+     2,
+     "",
+     "--port wants a device path",
      {}},
     {"UnknownSampling", {}, {"set", "--sampling", "3msec"}, 2, "", "no sampling '3msec'", {}},
-    {"UnknownLogging", {}, {"set", "--sampling", "2msec", "--logging", "7min"}, 2, "",
-     "no logging interval '7min'", {}},
+    {"UnknownLogging",
+     {},
+     {"set", "--sampling", "2msec", "--logging", "7min"},
+     2,
+     "",
+     "no logging interval '7min'",
+     {}},
     {"IdOutOfRange", {}, {"set", "--id", "10000"}, 2, "", "--id", {}},
     {"NothingToSet", {}, {"set"}, 2, "", "nothing to set", {}},
-    {"FixedPortMissing", {}, {"info", "--port", "/dev/pts/999999"}, 1, "",
-     "(/dev/pts/999999) cannot be opened", {}},
-    {"NoInstrumentAnnounced", {"--no-announce"}, {"info"}, 1, "",
-     "No instrument port was found in 5 s", {}},
+    {"FixedPortMissing",
+     {},
+     {"info", "--port", "/dev/pts/999999"},
+     1,
+     "",
+     "(/dev/pts/999999) cannot be opened",
+     {}},
+    {"NoInstrumentAnnounced",
+     {"--no-announce"},
+     {"info"},
+     1,
+     "",
+     "No instrument port was found in 5 s",
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, VaroLogTest, ::testing::ValuesIn(kCases),
