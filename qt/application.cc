@@ -5,6 +5,7 @@
 #include "platform/linux/serial_device_scan.h"
 #include "platform/platform_error.h"
 #include "platform/port_announcement.h"
+#include "qt/system_port_chooser.h"
 
 namespace varo {
 
@@ -13,7 +14,7 @@ SystemPlaces DefaultSystemPlaces() { return SystemPlaces{kSysfsRoot, Announcemen
 Application::Application(const SystemPlaces& places, ErrorBoxes::Presenter present_error,
                          Dialogs* answering_dialogs, OutputFiles* test_files,
                          RegistryReader* test_port_registry)
-    : port_(port_table_),
+    : port_(port_table_, ChooseSystemPort),
       port_registry_(places.sysfs_root, places.announcement_dir, port_table_),
       bluetooth_registry_(places.sysfs_root, places.announcement_dir, port_table_),
       errors_(std::move(present_error)),

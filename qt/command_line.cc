@@ -2,9 +2,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QRegularExpression>
-
-#include "platform/port_table.h"
 
 namespace varo {
 
@@ -16,18 +13,6 @@ constexpr char kDescription[] =
     "The VARO data logger's real-time chart. It finds the instrument's USB adapter\n"
     "by itself, shows and changes the instrument's settings, draws and records the\n"
     "live signal, and downloads the records stored in the instrument.";
-
-// "COMn" (any case) or an absolute device path; nullopt for anything else.
-std::optional<PortChoice> ReadPort(const QString& text) {
-  if (text.startsWith(QLatin1Char('/'))) return PortChoice{text.toStdString(), 0};
-  static const QRegularExpression com_name(QStringLiteral("^COM([1-9][0-9]{0,4})$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = com_name.match(text);
-  if (!match.hasMatch()) return std::nullopt;
-  const int number = match.captured(1).toInt();
-  if (number > PortTable::kMaxNumber) return std::nullopt;
-  return PortChoice{std::string(), number};
-}
 
 CommandLine Error(const QString& message) {
   return CommandLine{CommandLine::Action::kError,
@@ -73,11 +58,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   CommandLine command_line;
   if (parser.isSet(port)) {
     const QString text = parser.value(port);
-    command_line.port = ReadPort(text);
+    command_line.port = ReadPortChoice(text.toStdString());
     if (!command_line.port) {
-      return Error(QStringLiteral("--port wants a device path such as /dev/ttyUSB0 or a port "
-                                  "name such as COM33, not '%1'.")
-                       .arg(text));
+      return Error(QString::fromLatin1(kPortChoiceMistake) + text + QStringLiteral("'."));
     }
   }
   return command_line;

@@ -4,14 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace varo {
+#include "qt/port_choice.h"
 
-// A serial port fixed on the command line, as the diagnostic area's fixed-port
-// box fixes one: a device path, or a port number.
-struct PortChoice {
-  std::string device_path;  // empty when a number was given
-  int number = 0;           // COMn's n when no path was given
-};
+namespace varo {
 
 // What the command line asks for.
 struct CommandLine {

@@ -18,7 +18,8 @@ constexpr char kDisplayVariables[][16] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_
 
 constexpr char kHowToRun[] =
     "Run it in a desktop session or over ssh -X, or with QT_QPA_PLATFORM=offscreen for a "
-    "window nobody sees.\n";
+    "window nobody sees.\n"
+    "To show and change the instrument's settings without a window, use varo-log.\n";
 
 // The variables that choose a display, as set: "DISPLAY=:7".
 std::string DisplaySettings() {

@@ -2,10 +2,6 @@
 
 #include <unistd.h>
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QSerialPortInfo>
-#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -17,9 +13,6 @@
 namespace varo {
 
 namespace {
-
-constexpr char kChooserTitle[] = "Serial port";
-constexpr char kChooserPrompt[] = "Port:";
 
 std::string ComText(int number) { return "COM" + std::to_string(number); }
 
@@ -81,7 +74,8 @@ bool QtSerialPort::IsOpen() const { return serial_.isOpen() && !lost_; }
 void QtSerialPort::OpenNow() {
   if (lost_) CloseNow();
   if (com_number_ == 0) {
-    const std::optional<std::string> chosen = chooser_ ? chooser_() : std::nullopt;
+    if (!chooser_) throw PlatformError("No serial port is set: give one with --port PATH|COMn");
+    const std::optional<std::string> chosen = chooser_();
     if (!chosen || chosen->empty()) throw PlatformError("No serial port was chosen");
     const int number = port_table_.NumberFor(*chosen);
     if (number == 0) throw PlatformError(*chosen + ": cannot be given a port number");
@@ -270,18 +264,6 @@ void QtSerialPort::ReportLater(const std::string& message) {
 
 std::string QtSerialPort::PortText() const {
   return ComText(com_number_) + " (" + device_path_ + ")";
-}
-
-std::optional<std::string> QtSerialPort::ChooseSystemPort() {
-  QStringList paths;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    paths << info.systemLocation();
-  }
-  bool ok = false;
-  const QString chosen = QInputDialog::getItem(QApplication::activeWindow(), kChooserTitle,
-                                               kChooserPrompt, paths, 0, false, &ok);
-  if (!ok || chosen.isEmpty()) return std::nullopt;
-  return chosen.toStdString();
 }
 
 }  // namespace varo

@@ -22,10 +22,12 @@ std::string OpenFailureReason(QSerialPort::SerialPortError error, bool device_op
 
 // The serial line on a QSerialPort: 38400 bit/s, 8N1, no flow control, DTR and
 // RTS raised while open. Port numbers are turned into device paths through the
-// port table; number 0 lets the user choose a port first.
+// port table; number 0 lets the chooser, where the face has one, pick a port
+// first.
 class QtSerialPort : public SerialPort {
  public:
-  // Returns the device path the user chose; nothing when cancelled.
+  // Returns the device path the user chose; nothing when cancelled. Without a
+  // chooser, opening port number 0 fails.
   using PortChooser = std::function<std::optional<std::string>()>;
   // Receives failures that happen outside any call of the program when no
   // event gate takes them: an error raised by an event handler, or the line
@@ -35,7 +37,7 @@ class QtSerialPort : public SerialPort {
   // delivers bytes: the line is back.
   using LineBack = std::function<void(const std::string& loss_message)>;
 
-  explicit QtSerialPort(PortTable& port_table, PortChooser chooser = ChooseSystemPort);
+  explicit QtSerialPort(PortTable& port_table, PortChooser chooser = nullptr);
   QtSerialPort(const QtSerialPort&) = delete;
   QtSerialPort& operator=(const QtSerialPort&) = delete;
 
@@ -52,9 +54,6 @@ class QtSerialPort : public SerialPort {
   std::uint8_t GetChar() override;
   std::uint8_t PeekChar() override;
   void PeekBlock(std::uint8_t* buffer, int n) override;
-
-  // Asks the user to pick one of the serial ports the system lists.
-  static std::optional<std::string> ChooseSystemPort();
 
  private:
   void OpenNow();

@@ -129,6 +129,8 @@ TEST(CommandLineTest, WithoutADisplayTheProgramSaysSoAndEndsWithStatusOne) {
     EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
     EXPECT_NE(errors.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Reinstalling"), std::string::npos) << errors;
+    // The program that needs no display is named where this one cannot run.
+    EXPECT_NE(errors.find("without a window, use varo-log.\n"), std::string::npos) << errors;
   }
 }
 

@@ -224,6 +224,8 @@ TEST_F(QtSerialPortTest, OpenFailuresNameThePortAndTheReason) {
                     " (/dev/pts/999999) cannot be opened: the port does not "
                     "exist"},
       {4000, "COM4000: no such port"},
+      // No chooser: the logger's adapter cannot ask anybody.
+      {0, "No serial port is set: give one with --port PATH|COMn"},
   };
   for (const Case& c : cases) {
     QtSerialPort port(table_);

@@ -1,0 +1,214 @@
+#include "cli/log_session.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <cstdlib>
+#include <exception>
+
+#include "link/device_commands.h"
+#include "platform/linux/serial_device_scan.h"
+#include "platform/port_announcement.h"
+#include "platform/registry_keys.h"
+#include "ports/port_number.h"
+
+namespace varo {
+
+namespace {
+
+// The search looks again this often while a command waits for a port: nobody
+// watches a display, so a port is found soon after it comes.
+constexpr int kSearchIntervalMs = 250;
+
+std::string KindOf(const std::string& map_name) {
+  if (map_name.find("VCP") != std::string::npos) return "usb-adapter";
+  if (map_name.find("Bt") != std::string::npos) return "bluetooth";
+  return "serial";
+}
+
+std::string Seconds(std::chrono::milliseconds time) {
+  const auto ms = time.count();
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+}  // namespace
+
+LogPlaces DefaultLogPlaces() {
+  const char* sysfs = std::getenv("VARO_SYSFS_ROOT");
+  return LogPlaces{sysfs != nullptr && *sysfs != '\0' ? sysfs : kSysfsRoot,
+                   AnnouncementDirectory()};
+}
+
+LogSession::LogSession(const LogPlaces& places)
+    : port_(port_table_),
+      port_registry_(places.sysfs_root, places.announcement_dir, port_table_),
+      bluetooth_registry_(places.sysfs_root, places.announcement_dir, port_table_),
+      link_(port_, ports_, countdown_, quiet_, *this),
+      discovery_(ports_, port_, port_registry_, bluetooth_registry_, [this] {
+        if (ask_on_find_) link_.RequestReport();
+      }) {
+  port_.SetOnTriggerAvail([this](int count) { link_.TriggerAvail(count); });
+  port_.SetOnPortLost([this](const std::string& message) {
+    if (link_.LinkState() == LiveStream) link_.EndLiveHere();
+    failure_ = message;
+  });
+  port_.SetEventGate([this](const std::function<void()>& event) { Run(event); });
+  port_.SetErrorReporter([this](const std::string& message) { failure_ = message; });
+  QObject::connect(&countdown_run_.qtimer, &QTimer::timeout, [this] {
+    Run([this] {
+      if (link_.CountdownRunning()) link_.CountdownTick();
+    });
+  });
+  QObject::connect(&quiet_run_.qtimer, &QTimer::timeout,
+                   [this] { Run([this] { link_.QuietTimeOver(); }); });
+  search_.setInterval(kSearchIntervalMs);
+  QObject::connect(&search_, &QTimer::timeout, [this] { Tick(); });
+}
+
+LogSession::~LogSession() {
+  try {
+    link_.ClosePort();
+  } catch (const std::exception&) {
+    // Closing cannot fail in a way the user could act on at the end.
+  }
+}
+
+void LogSession::Run(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    failure_ = error.what();
+  }
+  SyncTimer(countdown_run_);
+  SyncTimer(quiet_run_);
+}
+
+void LogSession::SyncTimer(TimerRun& run) {
+  if (run.model.Version() == run.synced) return;
+  run.synced = run.model.Version();
+  if (run.model.Running()) {
+    run.qtimer.start(run.model.Interval());
+  } else {
+    run.qtimer.stop();
+  }
+}
+
+bool LogSession::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                           const std::string& what_timed_out) {
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  bool over = false;
+  QObject::connect(&deadline, &QTimer::timeout, [&over] { over = true; });
+  deadline.start(timeout);
+  while (failure_.empty() && !done()) {
+    if (over) {
+      failure_ = what_timed_out;
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return failure_.empty();
+}
+
+void LogSession::Tick() {
+  Run([this] { discovery_.Tick(fixed_port_text_); });
+}
+
+bool LogSession::FixPort(const PortChoice& choice) {
+  const int number =
+      choice.device_path.empty() ? choice.number : port_table_.NumberFor(choice.device_path);
+  if (number <= 0) {
+    failure_ = "No port number is left for " + choice.device_path + ".";
+    return false;
+  }
+  fixed_port_text_ = std::to_string(number);
+  return true;
+}
+
+std::vector<SeenPort> LogSession::SeePorts() {
+  Tick();
+  const PortFindings seen = discovery_.TakeFindings();
+  std::vector<SeenPort> found;
+  if (!failure_.empty() || !seen.map_names) return found;
+  port_registry_.SetRootKey(RootKey::kLocalMachine);
+  port_registry_.OpenKeyReadOnly(kSerialCommKey);
+  for (const std::string& name : *seen.map_names) {
+    SeenPort port;
+    port.name = port_registry_.ReadString(name);
+    port.device_path = port_table_.PathFor(ParsePortNumber(port.name));
+    port.kind = KindOf(name);
+    port.instrument = seen.adapter_port && *seen.adapter_port == port.name;
+    found.push_back(port);
+  }
+  port_registry_.CloseKey();
+  return found;
+}
+
+bool LogSession::FindPort(std::chrono::milliseconds timeout) {
+  ask_on_find_ = false;
+  Tick();
+  search_.start();
+  const bool found = WaitUntil([this] { return ports_.SelectedPort != kNoPort; }, timeout,
+                               "No instrument port was found in " + Seconds(timeout) +
+                                   ": is the instrument plugged in? --port names a port.");
+  search_.stop();
+  return found;
+}
+
+bool LogSession::AwaitReport(std::chrono::milliseconds timeout) {
+  const int before = reports_;
+  return WaitUntil([this, before] { return reports_ > before && link_.LinkState() == Idle; },
+                   timeout,
+                   "The instrument sent no report in " + Seconds(timeout) + " on COM" +
+                       std::to_string(ports_.SelectedPort) + ".");
+}
+
+bool LogSession::RequestReport(std::chrono::milliseconds timeout) {
+  const int before = reports_;
+  Run([this] { link_.RequestReport(); });
+  if (!failure_.empty()) return false;
+  const bool arrived = AwaitReport(timeout);
+  return arrived && reports_ > before;
+}
+
+bool LogSession::SendSetting(const SettingChoice& choice, int entry,
+                             std::chrono::milliseconds timeout) {
+  // The one entry alone, so that its own code is sent even where an earlier
+  // entry has the same name.
+  const SettingChoice only{choice.letter, choice.names + entry, choice.codes + entry, 1};
+  Run([this, &only] { link_.SendSetting(only, only.names[0]); });
+  return failure_.empty() && AwaitReport(timeout);
+}
+
+bool LogSession::SendId(std::int32_t id, std::chrono::milliseconds timeout) {
+  Run([this, id] { link_.SendNumberSetting(kIdSetting, std::to_string(id)); });
+  return failure_.empty() && AwaitReport(timeout);
+}
+
+bool LogSession::SetClock(std::chrono::milliseconds timeout) {
+  Run([this] { link_.SetClock(clock_.DateToStr(clock_.Date()), clock_.TimeToStr(clock_.Time())); });
+  if (!failure_.empty()) return false;
+  return WaitUntil([this] { return link_.LinkState() == Idle; }, timeout,
+                   "The instrument did not answer the clock in " + Seconds(timeout) + ".");
+}
+
+void LogSession::ReportComplete(const std::string& /*shown_text*/, const ReportTexts& texts) {
+  // A text the report gave no line for keeps what the last report gave, as the
+  // window's label keeps it.
+  const auto keep = [](std::optional<std::string>& held, const std::optional<std::string>& given) {
+    if (given) held = given;
+  };
+  keep(texts_.model, texts.model);
+  keep(texts_.release, texts.release);
+  keep(texts_.id, texts.id);
+  keep(texts_.max_records, texts.max_records);
+  keep(texts_.records, texts.records);
+  keep(texts_.logging, texts.logging);
+  keep(texts_.sampling, texts.sampling);
+  keep(texts_.detect_level, texts.detect_level);
+  keep(texts_.counts_per_g, texts.counts_per_g);
+  keep(texts_.sampling_choice, texts.sampling_choice);
+  keep(texts_.sampling_caption, texts.sampling_caption);
+  ++reports_;
+}
+
+}  // namespace varo

@@ -1,0 +1,240 @@
+// varo-log: the VARO data logger from the command line, without a window.
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/log_session.h"
+#include "link/device_commands.h"
+#include "qt/port_choice.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr char kProgram[] = "varo-log";
+constexpr int kFailed = 1;
+constexpr int kBadCommandLine = 2;
+
+// How long each step waits before it gives up: a port appears within a few of
+// the search's looks, and the instrument answers a command within a second.
+constexpr milliseconds kPortWait{5000};
+constexpr milliseconds kReportWait{3000};
+
+constexpr char kDescription[] =
+    "The VARO data logger from the command line, without a window: lists the serial\n"
+    "ports the search sees, shows and changes the instrument's settings.\n"
+    "Exit status: 0 success, 1 failure, 2 bad command line.";
+
+std::string JsonText(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonText(const std::optional<std::string>& text) {
+  return text ? JsonText(*text) : "null";
+}
+
+void Fail(const std::string& message) { std::cerr << kProgram << ": " << message << "\n"; }
+
+// The entry a list name or a code names; nothing for a value the instrument
+// does not know.
+std::optional<int> EntryOf(const varo::SettingChoice& choice, const std::string& value) {
+  for (int i = 0; i < choice.count; ++i) {
+    if (value == choice.names[i]) return i;
+  }
+  for (int i = 0; value.size() == 1 && i < choice.count; ++i) {
+    if (value[0] == choice.codes[i]) return i;
+  }
+  return std::nullopt;
+}
+
+std::string Known(const varo::SettingChoice& choice) {
+  std::string names;
+  for (int i = 0; i < choice.count; ++i) {
+    names += std::string(i == 0 ? "" : ", ") + choice.codes[i] + " (" + choice.names[i] + ")";
+  }
+  return names;
+}
+
+int PrintPorts(varo::LogSession& session, bool json) {
+  const std::vector<varo::SeenPort> ports = session.SeePorts();
+  if (!session.Failure().empty()) {
+    Fail(session.Failure());
+    return kFailed;
+  }
+  if (json) {
+    std::cout << "[";
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+      const varo::SeenPort& port = ports[i];
+      std::cout << (i == 0 ? "" : ",") << "\n  {\"port\": " << JsonText(port.name)
+                << ", \"device\": " << JsonText(port.device_path)
+                << ", \"kind\": " << JsonText(port.kind)
+                << ", \"instrument\": " << (port.instrument ? "true" : "false") << "}";
+    }
+    std::cout << (ports.empty() ? "]\n" : "\n]\n");
+    return 0;
+  }
+  for (const varo::SeenPort& port : ports) {
+    std::cout << port.name << "\t" << port.device_path << "\t" << port.kind
+              << (port.instrument ? "\tinstrument" : "") << "\n";
+  }
+  return 0;
+}
+
+void PrintReport(const varo::LogSession& session, bool json) {
+  const varo::ReportTexts& texts = session.Texts();
+  const varo::ReportValues& values = session.Values();
+  if (json) {
+    std::cout << "{\n  \"model\": " << JsonText(texts.model)
+              << ",\n  \"counts_per_g\": " << values.CountsPerG
+              << ",\n  \"release\": " << JsonText(texts.release)
+              << ",\n  \"id\": " << JsonText(texts.id)
+              << ",\n  \"records\": " << JsonText(texts.records)
+              << ",\n  \"record_count\": " << values.RecordCount
+              << ",\n  \"max_records\": " << JsonText(texts.max_records)
+              << ",\n  \"logging\": " << JsonText(texts.logging)
+              << ",\n  \"logging_interval\": " << JsonText(values.LoggingText)
+              << ",\n  \"sampling\": " << JsonText(texts.sampling)
+              << ",\n  \"sampling_choice\": " << JsonText(texts.sampling_choice)
+              << ",\n  \"sample_period_ms\": " << values.SamplePeriodMs
+              << ",\n  \"detect_level\": " << JsonText(texts.detect_level) << "\n}\n";
+    return;
+  }
+  // The settings texts as the window's labels show them, one to a line.
+  for (const std::optional<std::string>& text :
+       {texts.model, texts.release, texts.id, texts.records, texts.max_records, texts.logging,
+        texts.sampling, texts.detect_level}) {
+    if (text) std::cout << *text << "\n";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{kDescription, kProgram};
+  app.set_version_flag("--version", std::string(kProgram) + " " VARO_VERSION);
+  app.require_subcommand(1);
+  // The program's own options may follow the command too: "varo-log info --port COM33".
+  app.fallthrough();
+  std::string port_text;
+  app.add_option("--port", port_text,
+                 "Use this serial port for the instrument, as the window's fixed port: a device "
+                 "path such as /dev/ttyUSB0, or a port name such as COM33")
+      ->type_name("PATH|COMn");
+
+  bool json = false;
+  CLI::App* ports = app.add_subcommand("ports",
+                                       "List the serial ports the search sees; the "
+                                       "instrument's is marked");
+  ports->add_flag("--json", json, "Print JSON");
+  CLI::App* info = app.add_subcommand("info",
+                                      "Ask for the instrument's parameter report and "
+                                      "print its settings");
+  info->add_flag("--json", json, "Print JSON");
+  CLI::App* set = app.add_subcommand(
+      "set", "Change the instrument's settings, then print the report it answers with");
+  std::string sampling;
+  std::string logging;
+  std::optional<std::int32_t> id;
+  bool clock = false;
+  set->add_option("--sampling", sampling,
+                  "The sampling, as the window's list names it "
+                  "(5msec) or its code (A)")
+      ->type_name("S");
+  set->add_option("--logging", logging,
+                  "The logging interval, as the window's list names it "
+                  "(1min) or its code (A)")
+      ->type_name("L");
+  set->add_option("--id", id, "The instrument's ID")->check(CLI::Range(0, 9999))->type_name("N");
+  set->add_flag("--clock", clock, "Set the instrument's clock to the computer's");
+  set->add_flag("--json", json, "Print the report as JSON");
+  // The convert command plugs in here: its subcommand, and its call below.
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
+  } catch (const CLI::ParseError& error) {
+    const std::vector<std::string> rest = app.remaining();
+    Fail(rest.empty() || !app.get_subcommands().empty() ? error.what()
+                                                        : "Unknown command '" + rest[0] + "'.");
+    std::cerr << "Try '" << kProgram << " --help' for the commands.\n";
+    return kBadCommandLine;
+  }
+
+  std::optional<varo::PortChoice> port;
+  if (!port_text.empty()) {
+    port = varo::ReadPortChoice(port_text);
+    if (!port) {
+      Fail(varo::kPortChoiceMistake + port_text + "'.");
+      return kBadCommandLine;
+    }
+  }
+  std::optional<int> sampling_entry;
+  std::optional<int> logging_entry;
+  if (set->parsed()) {
+    if (!sampling.empty() && !(sampling_entry = EntryOf(varo::kSamplingChoice, sampling))) {
+      Fail("The instrument knows no sampling '" + sampling +
+           "'; it knows: " + Known(varo::kSamplingChoice) + ".");
+      return kBadCommandLine;
+    }
+    if (!logging.empty() && !(logging_entry = EntryOf(varo::kLoggingChoice, logging))) {
+      Fail("The instrument knows no logging interval '" + logging +
+           "'; it knows: " + Known(varo::kLoggingChoice) + ".");
+      return kBadCommandLine;
+    }
+    if (!sampling_entry && !logging_entry && !id && !clock) {
+      Fail("set: nothing to set; give --sampling, --logging, --id or --clock.");
+      return kBadCommandLine;
+    }
+  }
+
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
+  varo::LogSession session(varo::DefaultLogPlaces());
+  if (port && !session.FixPort(*port)) {
+    Fail(session.Failure());
+    return kFailed;
+  }
+  if (ports->parsed()) return PrintPorts(session, json);
+
+  bool done = session.FindPort(kPortWait);
+  if (info->parsed()) {
+    done = done && session.RequestReport(kReportWait);
+  } else {
+    if (done && sampling_entry)
+      done = session.SendSetting(varo::kSamplingChoice, *sampling_entry, kReportWait);
+    if (done && logging_entry)
+      done = session.SendSetting(varo::kLoggingChoice, *logging_entry, kReportWait);
+    if (done && id) done = session.SendId(*id, kReportWait);
+    // The clock's reply is no report: the report is asked for after it.
+    if (done && clock) done = session.SetClock(kReportWait) && session.RequestReport(kReportWait);
+  }
+  if (!done) {
+    Fail(session.Failure());
+    return kFailed;
+  }
+  PrintReport(session, json);
+  return 0;
+}

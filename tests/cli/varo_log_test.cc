@@ -1,0 +1,319 @@
+// varo-log as a user runs it, against varo-sim on a pseudo-terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/sim_process.h"
+
+namespace varo::testing {
+namespace {
+
+// Longer than any of the program's own waits, so the program's message is
+// what a test sees.
+constexpr std::chrono::milliseconds kProgramWait{15000};
+
+struct Outcome {
+  int status = -1;  // the exit status; -1 when it did not end by itself
+  std::string out;
+  std::string err;
+};
+
+// Runs varo-log with these arguments and an environment without any display,
+// its searches in the given places; output read until it ends or the wait is
+// over (then it is killed).
+Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runtime_dir,
+                   const std::string& sysfs_root) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" ||
+        name == "XDG_RUNTIME_DIR" || name == "VARO_SYSFS_ROOT") {
+      continue;
+    }
+    env.push_back(text);
+  }
+  env.push_back("XDG_RUNTIME_DIR=" + runtime_dir);
+  env.push_back("VARO_SYSFS_ROOT=" + sysfs_root);
+  std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
+  for (std::string& text : env) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argv_texts{VARO_LOG_PATH};
+  argv_texts.insert(argv_texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(argv_texts.size() + 1);
+  for (std::string& text : argv_texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  int out_pipe[2];
+  int err_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out_pipe[1], 1);
+    ::dup2(err_pipe[1], 2);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  Outcome outcome;
+  const auto deadline = std::chrono::steady_clock::now() + kProgramWait;
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* texts[2] = {&outcome.out, &outcome.err};
+  int open_pipes = 2;
+  while (open_pipes > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  for (const pollfd& fd : fds) {
+    if (fd.fd >= 0) ::close(fd.fd);
+  }
+  if (open_pipes > 0) ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (open_pipes == 0 && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  return outcome;
+}
+
+// The commands varo-sim logged: the text between the quotes of each line.
+std::vector<std::string> LoggedCommands(const std::string& log_path) {
+  std::ifstream file(log_path);
+  std::vector<std::string> commands;
+  static const std::regex received("varo-sim: received \"(.*)\"");
+  std::string line;
+  std::smatch match;
+  while (std::getline(file, line)) {
+    if (std::regex_match(line, match, received)) commands.push_back(match[1]);
+  }
+  return commands;
+}
+
+// The simulator writes its log line before it answers, so by the program's
+// end every command is in it; the wait only covers the file's own flush.
+std::vector<std::string> CommandsOnceThere(const std::string& log_path, std::size_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<std::string> commands = LoggedCommands(log_path);
+  while (commands.size() < expected && std::chrono::steady_clock::now() < deadline) {
+    ::poll(nullptr, 0, 10);
+    commands = LoggedCommands(log_path);
+  }
+  return commands;
+}
+
+const char kDefaultReport[] =
+    "MODEL=02 1G=50\nRLS  =1.05 \nMy_Id=07\nRECCNT=100\nMAXCNT=4000\nLOGGNG=1min\n"
+    "SMPLNG=5msec\nDETECT=0.50\n";
+
+struct Case {
+  const char* name;
+  std::vector<std::string> sim_args;
+  std::vector<std::string> args;  // "{tty}" stands for the simulator's terminal
+  int status;
+  // The whole standard output, "{tty}" again for the terminal; for a failure,
+  // a text standard error must hold.
+  std::string out;
+  std::string err_holds;
+  // Each a pattern for one command the simulator received, in order.
+  std::vector<std::string> commands;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class VaroLogTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/varo-log-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    ASSERT_EQ(::mkdir((root_ + "/run").c_str(), 0700), 0);
+    // An empty tree: the machine's own serial ports are not seen.
+    ASSERT_EQ(::mkdir((root_ + "/sys").c_str(), 0700), 0);
+  }
+  void TearDown() override {
+    sim_.reset();
+    std::filesystem::remove_all(root_);
+  }
+
+  std::string root_;
+  std::unique_ptr<SimProcess> sim_;
+};
+
+std::string WithTty(std::string text, const std::string& tty) {
+  for (std::size_t at = text.find("{tty}"); at != std::string::npos; at = text.find("{tty}")) {
+    text.replace(at, 5, tty);
+  }
+  return text;
+}
+
+TEST_P(VaroLogTest, AnswersAsTheInstrumentDoes) {
+  const Case& c = GetParam();
+  std::vector<std::string> sim_args{"--log-commands", "--id", "7"};
+  sim_args.insert(sim_args.end(), c.sim_args.begin(), c.sim_args.end());
+  const std::string log_path = root_ + "/commands.log";
+  sim_ = std::make_unique<SimProcess>(SimProcess::Options{VARO_SIM_PATH, sim_args, root_ + "/run",
+                                                          std::chrono::seconds(10), log_path});
+  const std::string tty = sim_->slave_path();
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(WithTty(arg, tty));
+
+  const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys");
+
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  if (c.status == 0) {
+    EXPECT_EQ(outcome.out, WithTty(c.out, tty));
+    EXPECT_EQ(outcome.err, "");
+  } else {
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find(WithTty(c.err_holds, tty)), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("varo-log: ", 0), 0u) << outcome.err;
+  }
+  const std::vector<std::string> commands = CommandsOnceThere(log_path, c.commands.size());
+  ASSERT_EQ(commands.size(), c.commands.size()) << ::testing::PrintToString(commands);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(commands[i], std::regex(c.commands[i])))
+        << commands[i] << " is not " << c.commands[i];
+  }
+}
+
+const Case kCases[] = {
+    {"PortsMarksTheSimulatorsPort",
+     {},
+     {"ports"},
+     0,
+     "COM129\t{tty}\tusb-adapter\tinstrument\n",
+     "",
+     {}},
+    {"PortsAsJson",
+     {},
+     {"ports", "--json"},
+     0,
+     "[\n  {\"port\": \"COM129\", \"device\": \"{tty}\", \"kind\": \"usb-adapter\", "
+     "\"instrument\": true}\n]\n",
+     "",
+     {}},
+    {"PortsSeesABluetoothPortAsNoInstrument",
+     {"--bluetooth", "00:11:22:33:44:55"},
+     {"ports"},
+     0,
+     "COM129\t{tty}\tbluetooth\n",
+     "",
+     {}},
+    {"InfoPrintsTheReport", {}, {"info"}, 0, kDefaultReport, "", {"mp"}},
+    {"InfoOnAFixedPort",
+     {"--no-announce"},
+     {"info", "--port", "{tty}"},
+     0,
+     kDefaultReport,
+     "",
+     {"mp"}},
+    {"InfoAsJson",
+     {"--logging", "c", "--sampling", "B"},
+     {"--port", "{tty}", "info", "--json"},
+     0,
+     "{\n  \"model\": \"MODEL=02 1G=50\",\n  \"counts_per_g\": 50,\n  \"release\": \"RLS  =1.05 "
+     "\",\n"
+     "  \"id\": \"My_Id=07\",\n  \"records\": \"RECCNT=100\",\n  \"record_count\": 100,\n"
+     "  \"max_records\": \"MAXCNT=4000\",\n  \"logging\": \"LOGGNG=10sec\",\n"
+     "  \"logging_interval\": \"10sec\",\n  \"sampling\": \"SMPLNG=2msec\",\n"
+     "  \"sampling_choice\": \"2msec\",\n  \"sample_period_ms\": 2,\n"
+     "  \"detect_level\": \"DETECT=0.50\"\n}\n",
+     "",
+     {"mp"}},
+    {"SetSendsTheWindowsCommands",
+     {},
+     {"set", "--sampling", "2msec", "--logging", "10sec", "--id", "12"},
+     0,
+     "MODEL=02 1G=50\nRLS  =1.05 \nMy_Id=12\nRECCNT=100\nMAXCNT=4000\nLOGGNG=10sec\n"
+     "SMPLNG=2msec\nDETECT=0.50\n",
+     "",
+     {"iBp", "jcp", "N12p"}},
+    // D is a second "5msec": its own code goes, not the first entry's.
+    {"SetTakesCodes",
+     {},
+     {"set", "--sampling", "D", "--logging", "a"},
+     0,
+     "MODEL=02 1G=50\nRLS  =1.05 \nMy_Id=07\nRECCNT=100\nMAXCNT=4000\nLOGGNG=1sec\n"
+     "SMPLNG=5msec\nDETECT=0.50\n",
+     "",
+     {"iDp", "jap"}},
+    {"SetTheClockThenAsksForTheReport",
+     {},
+     {"set", "--clock"},
+     0,
+     kDefaultReport,
+     "",
+     {"s.+ .+t", "mp"}},
+    {"NoCommand", {}, {}, 2, "", "A subcommand is required", {}},
+    {"UnknownCommand", {}, {"record-all"}, 2, "", "Unknown command 'record-all'", {}},
+    {"PortNotAPortName",
+     {},
+     {"info", "--port", "ttyUSB0"},
+     2,
+     "",
+     "--port wants a device path",
+     {}},
+    {"UnknownSampling", {}, {"set", "--sampling", "3msec"}, 2, "", "no sampling '3msec'", {}},
+    {"UnknownLogging",
+     {},
+     {"set", "--sampling", "2msec", "--logging", "7min"},
+     2,
+     "",
+     "no logging interval '7min'",
+     {}},
+    {"IdOutOfRange", {}, {"set", "--id", "10000"}, 2, "", "--id", {}},
+    {"NothingToSet", {}, {"set"}, 2, "", "nothing to set", {}},
+    {"FixedPortMissing",
+     {},
+     {"info", "--port", "/dev/pts/999999"},
+     1,
+     "",
+     "(/dev/pts/999999) cannot be opened",
+     {}},
+    {"NoInstrumentAnnounced",
+     {"--no-announce"},
+     {"info"},
+     1,
+     "",
+     "No instrument port was found in 5 s",
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, VaroLogTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace varo::testing
