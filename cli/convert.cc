@@ -341,7 +341,7 @@ ConvertedLog ConvertLog(const StringList& lines, const std::string& name) {
   if (IsRecordLine(first)) return ConvertRecording(lines, name);
   throw PlatformError("\"" + name + "\" is neither a recording nor a saved log of varo-chart: " +
                       "its first line \"" + Shown(first) +
-                      "\" is neither a time of day with X, Y and Z in G nor \"@1G=\" and its 1 G.");
+                      R"(" is neither a time of day with X, Y and Z in G nor "@1G=" and its 1 G.)");
 }
 
 std::string ConvertedName(const std::string& from) {
