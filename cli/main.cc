@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert.h"
 #include "cli/log_session.h"
 #include "link/device_commands.h"
+#include "platform/file_stream.h"
+#include "platform/platform_error.h"
 #include "qt/port_choice.h"
 
 namespace {
@@ -28,7 +31,8 @@ constexpr milliseconds kReportWait{3000};
 
 constexpr char kDescription[] =
     "The VARO data logger from the command line, without a window: lists the serial\n"
-    "ports the search sees, shows and changes the instrument's settings.\n"
+    "ports the search sees, shows and changes the instrument's settings, and converts\n"
+    "its files to CSV files with a header row.\n"
     "Exit status: 0 success, 1 failure, 2 bad command line.";
 
 std::string JsonText(const std::string& text) {
@@ -167,7 +171,19 @@ int main(int argc, char** argv) {
   set->add_option("--id", id, "The instrument's ID")->check(CLI::Range(0, 9999))->type_name("N");
   set->add_flag("--clock", clock, "Set the instrument's clock to the computer's");
   set->add_flag("--json", json, "Print the report as JSON");
-  // The convert command plugs in here: its subcommand, and its call below.
+  CLI::App* convert = app.add_subcommand(
+      "convert",
+      "Write a recording or a saved log as a CSV file with a header row, for spreadsheets and "
+      "plotting tools");
+  std::string convert_from;
+  std::string convert_to;
+  bool force = false;
+  convert->add_option("FILE", convert_from, "The recording or saved log to read")->required();
+  convert
+      ->add_option("--to", convert_to,
+                   "The CSV file to write (default: FILE without .csv, then -converted.csv)")
+      ->type_name("FILE");
+  convert->add_flag("--force", force, "Replace the file written if it exists");
 
   try {
     app.parse(argc, argv);
@@ -207,6 +223,24 @@ int main(int argc, char** argv) {
     if (!sampling_entry && !logging_entry && !id && !clock) {
       Fail("set: nothing to set; give --sampling, --logging, --id or --clock.");
       return kBadCommandLine;
+    }
+  }
+
+  // A file's conversion needs neither the instrument nor an event loop.
+  if (convert->parsed()) {
+    try {
+      varo::SystemFiles files;
+      const std::string to = convert_to.empty() ? varo::ConvertedName(convert_from) : convert_to;
+      const varo::ConvertedLog converted = varo::ConvertFile(convert_from, to, force, files);
+      std::cout << to << ": " << converted.rows << " rows";
+      if (converted.skipped > 0) {
+        std::cout << "; " << converted.skipped << " damaged lines left out";
+      }
+      std::cout << "\n";
+      return 0;
+    } catch (const varo::PlatformError& error) {
+      Fail(error.what());
+      return kFailed;
     }
   }
 

@@ -151,7 +151,8 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class VaroLogTest : public ::testing::TestWithParam<Case> {
+// A private runtime folder and an empty sysfs tree of the test's own.
+class VaroLogFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/varo-log-test-XXXXXX";
@@ -169,6 +170,8 @@ class VaroLogTest : public ::testing::TestWithParam<Case> {
   std::string root_;
   std::unique_ptr<SimProcess> sim_;
 };
+
+class VaroLogTest : public VaroLogFolder, public ::testing::WithParamInterface<Case> {};
 
 std::string WithTty(std::string text, const std::string& tty) {
   for (std::size_t at = text.find("{tty}"); at != std::string::npos; at = text.find("{tty}")) {
@@ -312,6 +315,78 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Commands, VaroLogTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// convert needs no instrument: a file in, a CSV file with a header row out.
+struct ConvertCase {
+  const char* name;
+  const char* from;  // a file of tests/data, or a path of the test's
+  bool output_exists;
+  std::vector<std::string> flags;
+  int status;
+  std::string first_rows;  // the output's header and first row
+  std::string err_holds;
+};
+
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
+
+class VaroLogConvertTest : public VaroLogFolder,
+                           public ::testing::WithParamInterface<ConvertCase> {};
+
+TEST_P(VaroLogConvertTest, WritesACsvFileWithAHeaderRowOrSaysWhyNot) {
+  const ConvertCase& c = GetParam();
+  const std::string from = std::string(c.from).find('/') == std::string::npos
+                               ? std::string(VARO_TEST_DATA) + "/" + c.from
+                               : c.from;
+  const std::string to = root_ + "/out.csv";
+  if (c.output_exists) std::ofstream(to) << "kept\n";
+  std::vector<std::string> args{"convert", from, "--to", to};
+  args.insert(args.end(), c.flags.begin(), c.flags.end());
+
+  const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys");
+
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  std::ifstream written(to, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(written), {}};
+  if (c.status == 0) {
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(text.substr(0, c.first_rows.size()), c.first_rows);
+  } else {
+    EXPECT_NE(outcome.err.find(c.err_holds), std::string::npos) << outcome.err;
+    EXPECT_EQ(text, c.output_exists ? "kept\n" : "");
+  }
+}
+
+const ConvertCase kConvertCases[] = {
+    {"ARecording",
+     "live_recording.csv",
+     false,
+     {},
+     0,
+     "seconds,time,x_g,y_g,z_g\r\n0.000,10:23:45.000,-0.50,0.00,1.00\r\n",
+     ""},
+    {"ASavedLog",
+     "saved_log.csv",
+     false,
+     {},
+     0,
+     "time,x_g,y_g,z_g,fourth,flag\r\n2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,8\r\n",
+     ""},
+    {"AnExistingFileIsKept", "saved_log.csv", true, {}, 1, "", "exists and is kept"},
+    {"AnExistingFileIsReplacedWhenForced",
+     "saved_log.csv",
+     true,
+     {"--force"},
+     0,
+     "time,x_g,y_g,z_g,fourth,flag\r\n",
+     ""},
+    {"AFileOfAnotherProgram", "/etc/passwd", false, {}, 1, "", "neither a recording nor"},
+    {"AMissingFile", "/nonexistent/run.csv", false, {}, 1, "", "/nonexistent/run.csv"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, VaroLogConvertTest, ::testing::ValuesIn(kConvertCases),
+                         [](const ::testing::TestParamInfo<ConvertCase>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "platform/output_file.h"
+#include "platform/string_list.h"
+
+namespace varo {
+
+// What a file holds, as its first line tells.
+enum class LogKind {
+  kRecording,  // real-time lines: a time of day and X, Y, Z in G
+  kSavedLog,   // a downloaded log: "@1G=nnn", then dated records in counts
+};
+
+// A CSV text with a header row, one row per line of the file's kind.
+struct ConvertedLog {
+  LogKind kind = LogKind::kRecording;
+  std::string csv;  // rows end in CR LF
+  int rows = 0;
+  // Lines of another kind after the first (damaged or cut short): left out,
+  // never guessed at.
+  int skipped = 0;
+};
+
+// A recording as "seconds,time,x_g,y_g,z_g": the seconds since its first line,
+// the time of day as written and X, Y, Z in G as written. A saved log as
+// "time,x_g,y_g,z_g,fourth,flag": an ISO 8601 date-time, X, Y, Z divided by
+// its 1 G, the fourth value and its flag character. Raises PlatformError
+// naming the file (name) when the lines are neither kind, or when the first
+// line's time of day or the 1 G cannot be read.
+ConvertedLog ConvertLog(const StringList& lines, const std::string& name);
+
+// The file beside from that convert writes when no other name is given: from
+// without a ".csv" ending, then "-converted.csv".
+std::string ConvertedName(const std::string& from);
+
+// Reads the file from and writes its CSV text to to (ConvertedName(from) when
+// to is empty). An existing file is replaced only when force is true, and
+// never the file read. Raises PlatformError with the reason.
+ConvertedLog ConvertFile(const std::string& from, const std::string& to, bool force,
+                         OutputFiles& files);
+
+}  // namespace varo
