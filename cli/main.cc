@@ -133,7 +133,9 @@ void PrintReport(const varo::LogSession& session, bool json) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   CLI::App app{kDescription, kProgram};
   app.set_version_flag("--version", std::string(kProgram) + " " VARO_VERSION);
   app.require_subcommand(1);
@@ -271,4 +273,16 @@ int main(int argc, char** argv) {
   }
   PrintReport(session, json);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    // Nothing is left to sequence: the reason is all there is to say.
+    Fail(error.what());
+    return kFailed;
+  }
 }
