@@ -109,7 +109,9 @@ DownloadOutcome DownloadStoredLog(LogSession& session, OutputFiles& files,
   const bool ended = session.Download(log, request.quiet_timeout);
   log.EndProgress();
   const int arrived = log.Arrived();
-  const bool whole = ended && arrived >= log.RecordCount();
+  // Every stored record is there even when the instrument never sent the
+  // download's closing byte, or went away right after the last record.
+  const bool whole = arrived >= log.RecordCount();
   try {
     if (whole) {
       Write(log.Lines(), request.to, request.force, files);
