@@ -37,9 +37,10 @@ struct Outcome {
 
 // Runs varo-log with these arguments and an environment without any display,
 // its searches in the given places; output read until it ends or the wait is
-// over (then it is killed).
+// over (then it is killed). With err_on_terminal, its standard error is a
+// pseudo-terminal, as a user's shell gives it.
 Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runtime_dir,
-                   const std::string& sysfs_root) {
+                   const std::string& sysfs_root, bool err_on_terminal = false) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -66,6 +67,16 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) return {};
+  if (err_on_terminal) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {};
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) return {};
+    ::close(err_pipe[0]);
+    ::close(err_pipe[1]);
+    err_pipe[0] = master;
+    err_pipe[1] = slave;
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out_pipe[1], 1);
@@ -512,6 +523,28 @@ const DownloadCase kDownloadCases[] = {
      20,
      "No record came in 5 s on COM"},
 };
+
+TEST_F(VaroLogFolder, DownloadShowsItsProgressOnATerminal) {
+  std::string records;
+  for (const std::string& line : MadeLines(300)) records += line + "\n";
+  std::ofstream(root_ + "/records.txt", std::ios::binary) << records;
+  // At the line's own rate: about 1.6 s, several rewrites of the line.
+  sim_ =
+      std::make_unique<SimProcess>(SimProcess::Options{VARO_SIM_PATH,
+                                                       {"--records-file", root_ + "/records.txt"},
+                                                       root_ + "/run",
+                                                       std::chrono::seconds(10),
+                                                       ""});
+
+  const Outcome outcome = RunVaroLog({"download", "--to", root_ + "/out.csv"}, root_ + "/run",
+                                     root_ + "/sys", /*err_on_terminal=*/true);
+
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(
+      std::regex_search(outcome.err, std::regex("\rrecords [0-9]+ of 300, time left [0-9]+ s")))
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("\rrecords 300 of 300"), std::string::npos) << outcome.err;
+}
 
 INSTANTIATE_TEST_SUITE_P(Downloads, VaroLogDownloadTest, ::testing::ValuesIn(kDownloadCases),
                          [](const ::testing::TestParamInfo<DownloadCase>& info) {
