@@ -275,7 +275,8 @@ int Run(int argc, char** argv) {
     varo::DownloadRequest request;
     request.to = download_to;
     request.force = force;
-    request.progress = ::isatty(2) != 0 ? stderr : nullptr;
+    // On stderr where it is a terminal, so that stdout keeps the result alone.
+    request.progress = ::isatty(2) != 0 ? stderr : ::isatty(1) != 0 ? stdout : nullptr;
     const varo::DownloadOutcome outcome = varo::DownloadStoredLog(session, files, request);
     if (!outcome.failure.empty()) {
       Fail(outcome.failure);
