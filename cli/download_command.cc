@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -52,8 +53,8 @@ class SavedLogBuilder : public DownloadSink {
     const int arrived = Arrived();
     const double seconds = static_cast<double>(started_.elapsed()) / 1000.0;
     const double rate = arrived > 0 && seconds > 0.5 ? arrived / seconds : kLineRecordsPerSecond;
-    const int left = static_cast<int>(std::max(0, record_count_ - arrived) / rate + 0.5);
-    std::fprintf(progress_, "\rrecords %d of %d, time left %d s   ", arrived, record_count_, left);
+    const long left = std::lround(std::max(0, record_count_ - arrived) / rate);
+    std::fprintf(progress_, "\rrecords %d of %d, time left %ld s   ", arrived, record_count_, left);
     std::fflush(progress_);
   }
 
