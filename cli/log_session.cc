@@ -1,6 +1,7 @@
 #include "cli/log_session.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <cstdlib>
 #include <exception>
@@ -189,6 +190,42 @@ bool LogSession::SetClock(std::chrono::milliseconds timeout) {
   if (!failure_.empty()) return false;
   return WaitUntil([this] { return link_.LinkState() == Idle; }, timeout,
                    "The instrument did not answer the clock in " + Seconds(timeout) + ".");
+}
+
+bool LogSession::Download(DownloadSink& sink, std::chrono::milliseconds quiet_timeout) {
+  download_ = &sink;
+  download_ended_ = false;
+  Run([this] { link_.StartDownload(); });
+  if (failure_.empty()) sink.Begin(link_.Values());
+  // The tick also wakes the loop, so that a silent line is noticed in time.
+  QTimer tick;
+  tick.setInterval(kSearchIntervalMs);
+  QObject::connect(&tick, &QTimer::timeout, [&sink] { sink.Tick(); });
+  tick.start();
+  QElapsedTimer quiet;
+  quiet.start();
+  std::uint64_t seen_blocks = download_blocks_;
+  while (failure_.empty() && !download_ended_) {
+    if (download_blocks_ != seen_blocks) {
+      seen_blocks = download_blocks_;
+      quiet.restart();
+    } else if (quiet.elapsed() >= quiet_timeout.count()) {
+      failure_ = "No record came in " + Seconds(quiet_timeout) + " on COM" +
+                 std::to_string(ports_.SelectedPort) + ".";
+    }
+    if (failure_.empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  download_ = nullptr;
+  return failure_.empty();
+}
+
+void LogSession::ProcessDownloadBlock(const std::uint8_t* block, int size) {
+  ++download_blocks_;
+  if (download_ != nullptr) download_->Block(block, size);
+}
+
+void LogSession::DownloadBegunAgain() {
+  if (download_ != nullptr) download_->Begin(link_.Values());
 }
 
 void LogSession::ReportComplete(const std::string& /*shown_text*/, const ReportTexts& texts) {

@@ -39,6 +39,17 @@ struct SeenPort {
   bool instrument = false;  // the instrument's own adapter, as the search finds it
 };
 
+// What a download hands on, as the link hands it to the window's form.
+class DownloadSink {
+ public:
+  virtual ~DownloadSink() = default;
+  // The download starts (again): its records are dated from these values.
+  virtual void Begin(const ReportValues& values) = 0;
+  virtual void Block(const std::uint8_t* block, int size) = 0;
+  // A few times a second while the download runs.
+  virtual void Tick() = 0;
+};
+
 // The logger's face of the instrument: what the window's form owns for the link
 // and the port search, with the event loop run until each step is done or its
 // time is up. Every failure is kept as a message; a step returns false then.
@@ -63,6 +74,10 @@ class LogSession : private LinkEvents {
   bool SendId(std::int32_t id, std::chrono::milliseconds timeout);
   // Sets the instrument's clock to the computer's and waits for its reply.
   bool SetClock(std::chrono::milliseconds timeout);
+
+  // Downloads the stored records into sink until the link ends the download;
+  // false when the port was lost or no block came for quiet_timeout.
+  bool Download(DownloadSink& sink, std::chrono::milliseconds quiet_timeout);
 
   const ReportTexts& Texts() const { return texts_; }
   const ReportValues& Values() const { return link_.Values(); }
@@ -90,9 +105,9 @@ class LogSession : private LinkEvents {
   void ReportArriving() override {}
   void ReportComplete(const std::string& shown_text, const ReportTexts& texts) override;
   void ProcessLiveBlock(const std::uint8_t* /*block*/, int /*size*/) override {}
-  void ProcessDownloadBlock(const std::uint8_t* /*block*/, int /*size*/) override {}
-  void DownloadBegunAgain() override {}
-  void DownloadEnded(const DownloadEnd& /*end*/) override {}
+  void ProcessDownloadBlock(const std::uint8_t* block, int size) override;
+  void DownloadBegunAgain() override;
+  void DownloadEnded(const DownloadEnd& /*end*/) override { download_ended_ = true; }
 
   PortTable port_table_;
   QtSerialPort port_;
@@ -112,6 +127,9 @@ class LogSession : private LinkEvents {
   bool ask_on_find_ = false;
   int reports_ = 0;
   ReportTexts texts_;
+  DownloadSink* download_ = nullptr;
+  std::uint64_t download_blocks_ = 0;
+  bool download_ended_ = false;
   std::string failure_;
 };
 

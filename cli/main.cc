@@ -1,4 +1,6 @@
 // varo-log: the VARO data logger from the command line, without a window.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "cli/convert.h"
+#include "cli/download_command.h"
 #include "cli/log_session.h"
 #include "link/device_commands.h"
 #include "platform/file_stream.h"
@@ -186,6 +189,12 @@ int Run(int argc, char** argv) {
                    "The CSV file to write (default: FILE without .csv, then -converted.csv)")
       ->type_name("FILE");
   convert->add_flag("--force", force, "Replace the file written if it exists");
+  CLI::App* download = app.add_subcommand(
+      "download", "Download every stored record and write them as the window's Save does");
+  std::string download_to = varo::kDefaultDownloadFile;
+  download->add_option("--to", download_to, "The saved log to write (default: VARO_LOG.csv)")
+      ->type_name("FILE");
+  download->add_flag("--force", force, "Replace the file written if it exists");
 
   try {
     app.parse(argc, argv);
@@ -256,6 +265,26 @@ int Run(int argc, char** argv) {
   if (ports->parsed()) return PrintPorts(session, json);
 
   bool done = session.FindPort(kPortWait);
+  if (download->parsed()) {
+    // The report gives the record count and the year the records are dated from.
+    if (!done || !session.RequestReport(kReportWait)) {
+      Fail(session.Failure());
+      return kFailed;
+    }
+    varo::SystemFiles files;
+    varo::DownloadRequest request;
+    request.to = download_to;
+    request.force = force;
+    // On stderr where it is a terminal, so that stdout keeps the result alone.
+    request.progress = ::isatty(2) != 0 ? stderr : ::isatty(1) != 0 ? stdout : nullptr;
+    const varo::DownloadOutcome outcome = varo::DownloadStoredLog(session, files, request);
+    if (!outcome.failure.empty()) {
+      Fail(outcome.failure);
+      return kFailed;
+    }
+    std::cout << outcome.written << ": " << outcome.records << " records\n";
+    return 0;
+  }
   if (info->parsed()) {
     done = done && session.RequestReport(kReportWait);
   } else {

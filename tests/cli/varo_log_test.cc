@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,9 +37,10 @@ struct Outcome {
 
 // Runs varo-log with these arguments and an environment without any display,
 // its searches in the given places; output read until it ends or the wait is
-// over (then it is killed).
+// over (then it is killed). With err_on_terminal, its standard error is a
+// pseudo-terminal, as a user's shell gives it.
 Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runtime_dir,
-                   const std::string& sysfs_root) {
+                   const std::string& sysfs_root, bool err_on_terminal = false) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -65,6 +67,16 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) return {};
+  if (err_on_terminal) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {};
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) return {};
+    ::close(err_pipe[0]);
+    ::close(err_pipe[1]);
+    err_pipe[0] = master;
+    err_pipe[1] = slave;
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out_pipe[1], 1);
@@ -387,6 +399,155 @@ const ConvertCase kConvertCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, VaroLogConvertTest, ::testing::ValuesIn(kConvertCases),
                          [](const ::testing::TestParamInfo<ConvertCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// download against the simulator's stored records: the file written is the
+// saved log the window's Save writes for them.
+struct DownloadCase {
+  const char* name;
+  int made;  // records the test makes; 0 for those of tests/data/saved_log.csv
+  std::vector<std::string> sim_args;
+  bool output_exists;
+  std::vector<std::string> flags;
+  int status;
+  // Records in the file written: out.csv, or out.partial.csv for a download
+  // that ended short; -1 for no file written.
+  int written;
+  std::string err_holds;
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+
+class VaroLogDownloadTest : public VaroLogFolder,
+                            public ::testing::WithParamInterface<DownloadCase> {};
+
+// Record lines as the window saves them: a second apart in one day, every
+// value's sign and width, every flag.
+std::vector<std::string> MadeLines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "2010/03/05 %02d:%02d:%02d.%02d0,%04d,%04d,%04d,%03d.%X",
+                  10 + i / 3600, i / 60 % 60, i % 60, i * 37 % 100, i % 256 - 128,
+                  i * 7 % 256 - 128, 127 - i % 256, i * 5 % 256 - 128,
+                  static_cast<unsigned>(i % 16));
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST_P(VaroLogDownloadTest, WritesTheSavedLogOfTheStoredRecords) {
+  const DownloadCase& c = GetParam();
+  std::string records_file = std::string(VARO_TEST_DATA) + "/saved_log.csv";
+  std::string expected = FileText(records_file);
+  if (c.made > 0) {
+    records_file = root_ + "/records.txt";
+    std::string records;
+    expected = "@1G=050\r\n";
+    for (const std::string& line : MadeLines(c.made)) {
+      records += line + "\n";
+      expected += line + "\r\n";
+    }
+    std::ofstream(records_file, std::ios::binary) << records;
+  }
+  std::vector<std::string> sim_args{"--records-file", records_file};
+  sim_args.insert(sim_args.end(), c.sim_args.begin(), c.sim_args.end());
+  sim_ = std::make_unique<SimProcess>(
+      SimProcess::Options{VARO_SIM_PATH, sim_args, root_ + "/run", std::chrono::seconds(10), ""});
+  const std::string to = root_ + "/out.csv";
+  if (c.output_exists) std::ofstream(to) << "kept\n";
+  std::vector<std::string> args{"download", "--to", to};
+  args.insert(args.end(), c.flags.begin(), c.flags.end());
+
+  const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys");
+
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  const std::string partial = root_ + "/out.partial.csv";
+  if (c.status == 0) {
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, to + ": " + std::to_string(c.written) + " records\n");
+    EXPECT_EQ(FileText(to), expected);
+  } else {
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find(c.err_holds), std::string::npos) << outcome.err;
+    EXPECT_EQ(FileText(to), c.output_exists ? "kept\n" : "");
+    EXPECT_EQ(std::filesystem::exists(to), c.output_exists);
+  }
+  if (c.status != 0 && c.written >= 0) {
+    // What arrived: the scale line and the first records, whole.
+    std::size_t end = 0;
+    for (int line = 0; line <= c.written; ++line) end = expected.find("\r\n", end) + 2;
+    EXPECT_EQ(FileText(partial), expected.substr(0, end));
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(partial));
+  }
+}
+
+const DownloadCase kDownloadCases[] = {
+    {"TheSavedLogIn21BytePieces", 0, {"--chunks", "21"}, false, {}, 0, 3, ""},
+    {"TheSavedLogIn61BytePieces", 0, {"--chunks", "61"}, false, {}, 0, 3, ""},
+    {"TheSavedLogIn1000BytePieces", 0, {"--chunks", "1000"}, false, {}, 0, 3, ""},
+    {"ManyRecordsIn21BytePieces", 300, {"--chunks", "21", "--unpaced"}, false, {}, 0, 300, ""},
+    {"ManyRecordsIn61BytePieces", 300, {"--chunks", "61", "--unpaced"}, false, {}, 0, 300, ""},
+    {"ManyRecordsIn1000BytePieces", 300, {"--chunks", "1000", "--unpaced"}, false, {}, 0, 300, ""},
+    {"AnExistingFileIsReplacedWhenForced", 0, {}, true, {"--force"}, 0, 3, ""},
+    {"AnExistingFileIsKept", 0, {}, true, {}, 1, -1, "exists and is kept"},
+    {"ACutDownloadKeepsWhatArrivedAsPartial",
+     100,
+     {"--vanish-in-download", "30", "--unpaced"},
+     false,
+     {},
+     1,
+     30,
+     "The download ended with 30 of the 100 stored records."},
+    {"ADownloadWithoutItsClosingByteIsWhole",
+     100,
+     {"--no-closing-byte", "--unpaced"},
+     false,
+     {},
+     0,
+     100,
+     ""},
+    {"ASilentLineEndsTheDownloadShort",
+     100,
+     {"--stall-download", "20", "--unpaced"},
+     false,
+     {},
+     1,
+     20,
+     "No record came in 5 s on COM"},
+};
+
+TEST_F(VaroLogFolder, DownloadShowsItsProgressOnATerminal) {
+  std::string records;
+  for (const std::string& line : MadeLines(300)) records += line + "\n";
+  std::ofstream(root_ + "/records.txt", std::ios::binary) << records;
+  // At the line's own rate: about 1.6 s, several rewrites of the line.
+  sim_ =
+      std::make_unique<SimProcess>(SimProcess::Options{VARO_SIM_PATH,
+                                                       {"--records-file", root_ + "/records.txt"},
+                                                       root_ + "/run",
+                                                       std::chrono::seconds(10),
+                                                       ""});
+
+  const Outcome outcome = RunVaroLog({"download", "--to", root_ + "/out.csv"}, root_ + "/run",
+                                     root_ + "/sys", /*err_on_terminal=*/true);
+
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(
+      std::regex_search(outcome.err, std::regex("\rrecords [0-9]+ of 300, time left [0-9]+ s")))
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("\rrecords 300 of 300"), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Downloads, VaroLogDownloadTest, ::testing::ValuesIn(kDownloadCases),
+                         [](const ::testing::TestParamInfo<DownloadCase>& info) {
                            return std::string(info.param.name);
                          });
 
