@@ -201,17 +201,23 @@ int RunRecord(LogSession& session, const RecordRequest& request) {
   session.RunUntil([&] { return stop || !write_failure.empty(); });
   status_line.stop();
   if (terminal) std::cout << "\r\033[K";
+  // A failing disk leaves the port working: the instrument is stopped all the same.
+  if (session.Failure().empty()) session.StopLive(kStopQuiet, kStopMost);
   std::string failure = session.Failure();
-  if (failure.empty() && !write_failure.empty()) failure = write_failure;
-  if (failure.empty()) session.StopLive(kStopQuiet, kStopMost);
+  // Unattended, nobody would read the count growing: the first failed write ends the run.
+  if (failure.empty() && !write_failure.empty()) {
+    failure = write_failure + " varo-log ended the recording there.";
+  }
   recorder.Stop();
   file_names.erase(std::string());
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "Recorded " << frame_count << " frames into " << file_names.size()
-            << (file_names.size() == 1 ? " file" : " files") << " in " << SecondsText(seconds)
-            << ".\n"
-            << std::flush;
+            << (file_names.size() == 1 ? " file" : " files") << " in " << SecondsText(seconds);
+  if (recorder.LinesNotWritten() > 0) {
+    std::cout << "; " << recorder.LinesNotWritten() << " lines could not be written";
+  }
+  std::cout << ".\n" << std::flush;
   if (!failure.empty()) {
     std::cerr << "varo-log: " << failure << "\n";
     return 1;
