@@ -192,9 +192,10 @@ int RunRecord(LogSession& session, const RecordRequest& request) {
         request.every_sec -
         (per_second > 0 ? static_cast<double>(recorder.State().RecordLineCount) / per_second : 0.0);
     std::cout << "\r\033[K" << frame_count << " frames, "
-              << static_cast<long long>(seconds > 0 ? frame_count / seconds : 0) << "/s, "
-              << recorder.FileName() << ", next file in " << SecondsText(next > 0 ? next : 0)
-              << std::flush;
+              << static_cast<long long>(seconds > 0 ? static_cast<double>(frame_count) / seconds
+                                                    : 0)
+              << "/s, " << recorder.FileName() << ", next file in "
+              << SecondsText(next > 0 ? next : 0) << std::flush;
   });
   if (terminal) status_line.start(kStatusLineMs);
 
