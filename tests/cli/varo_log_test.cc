@@ -412,6 +412,24 @@ TEST_F(VaroLogRecordTest, EveryFrameSentIsALineThroughRollOversUntilSigterm) {
       << outcome.out;
 }
 
+TEST_F(VaroLogRecordTest, ARunTimeEndsTheRunAsASignalDoes) {
+  frame_log_ = root_ + "/frames.log";
+  StartSim({});
+  const Outcome outcome = RunVaroLog({"record", "--for", "1s", "--to", root_ + "/rec/RUN"},
+                                     root_ + "/run", root_ + "/sys");
+
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::size_t files = 0;
+  const std::vector<std::string> lines = RecordedLines(&files);
+  EXPECT_EQ(lines.size(), LinesOf(frame_log_).size());
+  EXPECT_GT(lines.size(), 0u);
+  EXPECT_EQ(files, 1u);
+  EXPECT_NE(
+      outcome.out.find("Recorded " + std::to_string(lines.size()) + " frames into 1 file in "),
+      std::string::npos)
+      << outcome.out;
+}
+
 TEST_F(VaroLogRecordTest, APortThatGoesAwayEndsTheRunWithEveryFrameInTheFile) {
   frame_log_ = root_ + "/frames.log";
   StartSim({"--vanish-after", "300"});
