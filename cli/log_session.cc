@@ -228,6 +228,34 @@ void LogSession::DownloadBegunAgain() {
   if (download_ != nullptr) download_->Begin(link_.Values());
 }
 
+bool LogSession::StartLive() {
+  Run([this] { link_.StartLive(); });
+  return failure_.empty();
+}
+
+void LogSession::StopLive(std::chrono::milliseconds quiet, std::chrono::milliseconds most) {
+  if (!Live()) return;
+  Run([this] { port_.PutString(kLiveStopCommand); });
+  QTimer look;
+  look.setInterval(quiet);
+  std::uint64_t seen = live_blocks_;
+  bool quiet_now = false;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    quiet_now = live_blocks_ == seen;
+    seen = live_blocks_;
+  });
+  look.start();
+  // The time running out is no failure: the frames taken by then are kept.
+  WaitUntil([&quiet_now] { return quiet_now; }, most, std::string());
+  if (Live()) Run([this] { link_.EndLiveHere(); });
+}
+
+bool LogSession::RunUntil(const std::function<bool()>& done) {
+  while (failure_.empty() && !done())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return failure_.empty();
+}
+
 void LogSession::ReportComplete(const std::string& /*shown_text*/, const ReportTexts& texts) {
   // A text the report gave no line for keeps what the last report gave, as the
   // window's label keeps it.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/link.h"
@@ -74,6 +75,19 @@ class LogSession : private LinkEvents {
   bool SendId(std::int32_t id, std::chrono::milliseconds timeout);
   // Sets the instrument's clock to the computer's and waits for its reply.
   bool SetClock(std::chrono::milliseconds timeout);
+  // Live mode as the window's live start and Stop send it; each live block
+  // goes to the given handler.
+  void SetOnLiveBlock(std::function<void(const std::uint8_t*, int)> handler) {
+    on_live_block_ = std::move(handler);
+  }
+  bool StartLive();
+  // Sends Stop's command, then takes the frames already on their way as live
+  // blocks until the line is quiet for a while (or most is over): the window
+  // lets them go, a recording without a display keeps every frame sent.
+  void StopLive(std::chrono::milliseconds quiet, std::chrono::milliseconds most);
+  bool Live() const { return link_.LinkState() == LiveStream; }
+  // Runs the event loop until done() holds or a failure is kept.
+  bool RunUntil(const std::function<bool()>& done);
 
   // Downloads the stored records into sink until the link ends the download;
   // false when the port was lost or no block came for quiet_timeout.
@@ -104,7 +118,10 @@ class LogSession : private LinkEvents {
 
   void ReportArriving() override {}
   void ReportComplete(const std::string& shown_text, const ReportTexts& texts) override;
-  void ProcessLiveBlock(const std::uint8_t* /*block*/, int /*size*/) override {}
+  void ProcessLiveBlock(const std::uint8_t* block, int size) override {
+    ++live_blocks_;
+    if (on_live_block_) on_live_block_(block, size);
+  }
   void ProcessDownloadBlock(const std::uint8_t* block, int size) override;
   void DownloadBegunAgain() override;
   void DownloadEnded(const DownloadEnd& /*end*/) override { download_ended_ = true; }
@@ -131,6 +148,8 @@ class LogSession : private LinkEvents {
   std::uint64_t download_blocks_ = 0;
   bool download_ended_ = false;
   std::string failure_;
+  std::function<void(const std::uint8_t*, int)> on_live_block_;
+  std::uint64_t live_blocks_ = 0;
 };
 
 }  // namespace varo

@@ -14,6 +14,7 @@
 #include "cli/convert.h"
 #include "cli/download_command.h"
 #include "cli/log_session.h"
+#include "cli/record_command.h"
 #include "link/device_commands.h"
 #include "platform/file_stream.h"
 #include "platform/platform_error.h"
@@ -196,6 +197,22 @@ int Run(int argc, char** argv) {
       ->type_name("FILE");
   download->add_flag("--force", force, "Replace the file written if it exists");
 
+  CLI::App* record = app.add_subcommand(
+      "record", "Record live frames into real-time files, as the window's live mode does");
+  varo::RecordRequest record_request;
+  std::string every_text;
+  std::string for_text;
+  record->add_option("--to", record_request.base, "The base of the files' names (REAL_LOG)")
+      ->type_name("BASE");
+  record
+      ->add_option("--every", every_text,
+                   "Start a new file after this long: 10s, 1min, 10min, "
+                   "30min, 60min or 120min (1min)")
+      ->type_name("INTERVAL");
+  record->add_option("--for", for_text, "End the recording after this long (30s, 10min, 2h)")
+      ->type_name("DURATION");
+  record->add_flag("--once", record_request.once, "End when the port goes away");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -237,6 +254,22 @@ int Run(int argc, char** argv) {
     }
   }
 
+  if (record->parsed()) {
+    if (!every_text.empty()) {
+      const std::optional<std::int32_t> every = varo::SaveIntervalOf(every_text);
+      if (!every) {
+        Fail("record: no save interval '" + every_text +
+             "'; give 10s, 1min, 10min, 30min, 60min or 120min.");
+        return kBadCommandLine;
+      }
+      record_request.every_sec = *every;
+    }
+    if (!for_text.empty() && !(record_request.run_for = varo::DurationOf(for_text))) {
+      Fail("record: no run time '" + for_text + "'; give one such as 30s, 10min or 2h.");
+      return kBadCommandLine;
+    }
+  }
+
   // A file's conversion needs neither the instrument nor an event loop.
   if (convert->parsed()) {
     try {
@@ -263,6 +296,7 @@ int Run(int argc, char** argv) {
     return kFailed;
   }
   if (ports->parsed()) return PrintPorts(session, json);
+  if (record->parsed()) return varo::RunRecord(session, record_request);
 
   bool done = session.FindPort(kPortWait);
   if (download->parsed()) {

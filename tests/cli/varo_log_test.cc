@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -37,10 +39,13 @@ struct Outcome {
 
 // Runs varo-log with these arguments and an environment without any display,
 // its searches in the given places; output read until it ends or the wait is
-// over (then it is killed). With err_on_terminal, its standard error is a
+// over (then it is killed). while_running, when given, is called with the
+// process id once it runs. With err_on_terminal, its standard error is a
 // pseudo-terminal, as a user's shell gives it.
 Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runtime_dir,
-                   const std::string& sysfs_root, bool err_on_terminal = false) {
+                   const std::string& sysfs_root,
+                   const std::function<void(pid_t)>& while_running = nullptr,
+                   bool err_on_terminal = false) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -86,6 +91,8 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
   }
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
+  // Its output before the call is small enough to wait in the pipes.
+  if (while_running) while_running(pid);
   Outcome outcome;
   const auto deadline = std::chrono::steady_clock::now() + kProgramWait;
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
@@ -316,6 +323,14 @@ const Case kCases[] = {
      "",
      "(/dev/pts/999999) cannot be opened",
      {}},
+    {"RecordEveryNotASaveInterval",
+     {},
+     {"record", "--every", "5s"},
+     2,
+     "",
+     "no save interval '5s'",
+     {}},
+    {"RecordForUnreadable", {}, {"record", "--for", "soon"}, 2, "", "no run time 'soon'", {}},
     {"NoInstrumentAnnounced",
      {"--no-announce"},
      {"info"},
@@ -329,6 +344,119 @@ INSTANTIATE_TEST_SUITE_P(Commands, VaroLogTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);
                          });
+
+std::vector<std::string> LinesOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
+    lines.push_back(text.substr(from, end + 1 - from));
+    from = end + 1;
+  }
+  if (from < text.size()) lines.push_back(text.substr(from));  // a line cut short
+  return lines;
+}
+
+// Waits (bounded) until the simulator has logged at least count frames.
+bool FramesSent(const std::string& frame_log, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (LinesOf(frame_log).size() < count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ::poll(nullptr, 0, 20);
+  }
+  return true;
+}
+
+class VaroLogRecordTest : public VaroLogFolder {
+ protected:
+  void StartSim(const std::vector<std::string>& faults) {
+    std::vector<std::string> args{"--log-frames", frame_log_,   "--frame-rate",
+                                  "400",          "--sampling", "2"};
+    args.insert(args.end(), faults.begin(), faults.end());
+    sim_ = std::make_unique<SimProcess>(
+        SimProcess::Options{VARO_SIM_PATH, args, root_ + "/run", std::chrono::seconds(10), ""});
+    ASSERT_EQ(::mkdir((root_ + "/rec").c_str(), 0700), 0);
+  }
+  // The recorded files in name order (their names hold the time of day), and
+  // their lines, each checked to be a whole line of the recorder's format.
+  std::vector<std::string> RecordedLines(std::size_t* files) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ + "/rec")) {
+      names.push_back(entry.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    *files = names.size();
+    static const std::regex line(
+        "\\d\\d:\\d\\d:\\d\\d\\.\\d{3}, [-\\d]\\d\\d\\.\\d\\d,"
+        "[-\\d]\\d\\d\\.\\d\\d,[-\\d]\\d\\d\\.\\d\\d\r\n");
+    std::vector<std::string> all;
+    for (const std::string& name : names) {
+      for (const std::string& text : LinesOf(name)) {
+        EXPECT_TRUE(std::regex_match(text, line)) << name << ": " << text;
+        all.push_back(text);
+      }
+    }
+    return all;
+  }
+
+  std::string frame_log_;
+};
+
+TEST_F(VaroLogRecordTest, EveryFrameSentIsALineThroughRollOversUntilSigterm) {
+  frame_log_ = root_ + "/frames.log";
+  StartSim({});
+  // 50 samples a second (sampling 2): a file holds 500 lines, so 1200 frames need three.
+  const Outcome outcome = RunVaroLog({"record", "--every", "10s", "--to", root_ + "/rec/RUN"},
+                                     root_ + "/run", root_ + "/sys", [this](pid_t pid) {
+                                       EXPECT_TRUE(FramesSent(frame_log_, 1200));
+                                       ::kill(pid, SIGTERM);
+                                     });
+
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::size_t files = 0;
+  const std::vector<std::string> lines = RecordedLines(&files);
+  const std::size_t sent = LinesOf(frame_log_).size();
+  EXPECT_EQ(lines.size(), sent);
+  EXPECT_GE(files, 3u);
+  EXPECT_NE(outcome.out.find("Recorded " + std::to_string(sent) + " frames into " +
+                             std::to_string(files) + " files in "),
+            std::string::npos)
+      << outcome.out;
+}
+
+TEST_F(VaroLogRecordTest, ARunTimeEndsTheRunAsASignalDoes) {
+  frame_log_ = root_ + "/frames.log";
+  StartSim({});
+  const Outcome outcome = RunVaroLog({"record", "--for", "1s", "--to", root_ + "/rec/RUN"},
+                                     root_ + "/run", root_ + "/sys");
+
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::size_t files = 0;
+  const std::vector<std::string> lines = RecordedLines(&files);
+  EXPECT_EQ(lines.size(), LinesOf(frame_log_).size());
+  EXPECT_GT(lines.size(), 0u);
+  EXPECT_EQ(files, 1u);
+  EXPECT_NE(
+      outcome.out.find("Recorded " + std::to_string(lines.size()) + " frames into 1 file in "),
+      std::string::npos)
+      << outcome.out;
+}
+
+TEST_F(VaroLogRecordTest, APortThatGoesAwayEndsTheRunWithEveryFrameInTheFile) {
+  frame_log_ = root_ + "/frames.log";
+  StartSim({"--vanish-after", "300"});
+  const Outcome outcome =
+      RunVaroLog({"record", "--to", root_ + "/rec/RUN"}, root_ + "/run", root_ + "/sys");
+
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("went away"), std::string::npos) << outcome.err;
+  std::size_t files = 0;
+  EXPECT_EQ(RecordedLines(&files).size(), 300u);
+  EXPECT_EQ(files, 1u);
+  EXPECT_NE(outcome.out.find("Recorded 300 frames into 1 file in "), std::string::npos)
+      << outcome.out;
+}
 
 // convert needs no instrument: a file in, a CSV file with a header row out.
 struct ConvertCase {
@@ -537,7 +665,7 @@ TEST_F(VaroLogFolder, DownloadShowsItsProgressOnATerminal) {
                                                        ""});
 
   const Outcome outcome = RunVaroLog({"download", "--to", root_ + "/out.csv"}, root_ + "/run",
-                                     root_ + "/sys", /*err_on_terminal=*/true);
+                                     root_ + "/sys", nullptr, /*err_on_terminal=*/true);
 
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(

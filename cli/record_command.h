@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli/log_session.h"
+
+namespace varo {
+
+// What `record` was asked for on the command line.
+struct RecordRequest {
+  std::string base = "REAL_LOG";  // the file choice's answer, as the recorder names files
+  std::int32_t every_sec = 60;    // the save interval
+  std::optional<std::chrono::milliseconds> run_for;
+  bool once = false;
+};
+
+// Seconds for a save interval as the window's list names it, or as "10s", "60s",
+// "1min", "10min" ...; nothing for a length the list does not offer.
+std::optional<std::int32_t> SaveIntervalOf(const std::string& text);
+
+// A run time such as "30s", "10min", "2h" or "500ms"; nothing when unreadable
+// or not above zero.
+std::optional<std::chrono::milliseconds> DurationOf(const std::string& text);
+
+// Records live frames into real-time files until a signal, the run time or a
+// failure ends it; returns the exit status.
+int RunRecord(LogSession& session, const RecordRequest& request);
+
+}  // namespace varo
