@@ -12,8 +12,6 @@ namespace varo {
 
 namespace {
 
-constexpr Color kTracePens[kTraceCount] = {kFuchsia, kBlue, kGreen, kRed};
-
 // A download's columns beyond this lie far outside the chart; the limit keeps the column
 // and the ones after it in 32 bits.
 constexpr std::int64_t kFarColumn = std::int64_t{1} << 30;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/color.h"
+
 namespace varo {
 
 // The chart image and its zero line: a value v in counts is drawn at row kZeroRow - v.
@@ -12,6 +14,8 @@ constexpr std::int32_t kZeroRow = kChartHeight / 2;
 
 // The traces: X, Y, Z and the fourth value of a stored record.
 constexpr int kTraceCount = 4;
+// Their pens, in that order; a plot of a file draws in the same colours.
+constexpr Color kTracePens[kTraceCount] = {kFuchsia, kBlue, kGreen, kRed};
 
 // The vertical grid: a fine line every 20 ticks (when FineGrid is 1), a grey one every 200.
 // The statistics texts are refreshed at the same 200 ticks.

@@ -1,0 +1,113 @@
+#include "chart/plot_svg.h"
+
+#include <cstdio>
+#include <type_traits>
+
+namespace varo {
+
+namespace {
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string out = text;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out == "-0" ? "0" : out;
+}
+
+std::string ColorText(Color color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(color & 0xFFFFFF));
+  return text;
+}
+
+// Text as XML character data: a file name may hold any of these.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        // Control characters are not allowed in XML 1.0.
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += '?';
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+const char* AnchorText(PlotAnchor anchor) {
+  switch (anchor) {
+    case PlotAnchor::kMiddle:
+      return "middle";
+    case PlotAnchor::kEnd:
+      return "end";
+    case PlotAnchor::kStart:
+      break;
+  }
+  return "start";
+}
+
+void Append(std::string& out, const PlotShape& shape) {
+  std::visit(
+      [&out](const auto& s) {
+        using T = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<T, PlotRect>) {
+          out += "<rect x=\"" + Number(s.x) + "\" y=\"" + Number(s.y) + "\" width=\"" +
+                 Number(s.width) + "\" height=\"" + Number(s.height) + "\" fill=\"" +
+                 ColorText(s.fill) + "\"/>\n";
+        } else if constexpr (std::is_same_v<T, PlotLine>) {
+          out += "<line x1=\"" + Number(s.x1) + "\" y1=\"" + Number(s.y1) + "\" x2=\"" +
+                 Number(s.x2) + "\" y2=\"" + Number(s.y2) + "\" stroke=\"" + ColorText(s.color) +
+                 "\"/>\n";
+        } else if constexpr (std::is_same_v<T, PlotPolyline>) {
+          out += "<polyline fill=\"none\" stroke=\"" + ColorText(s.color) + "\" points=\"";
+          for (std::size_t i = 0; i < s.points.size(); ++i) {
+            if (i > 0) out += ' ';
+            out += Number(s.points[i].first) + "," + Number(s.points[i].second);
+          }
+          out += "\"/>\n";
+        } else if constexpr (std::is_same_v<T, PlotMarker>) {
+          out += "<circle cx=\"" + Number(s.x) + "\" cy=\"" + Number(s.y) + "\" r=\"" +
+                 Number(s.radius) + "\" fill=\"none\" stroke=\"" + ColorText(s.color) +
+                 "\" stroke-width=\"1.5\"/>\n";
+        } else {
+          out += "<text x=\"" + Number(s.x) + "\" y=\"" + Number(s.y) + "\" font-size=\"" +
+                 Number(s.size) + "\" fill=\"" + ColorText(s.color) + "\" text-anchor=\"" +
+                 AnchorText(s.anchor) + "\"" + (s.bold ? " font-weight=\"bold\"" : "") + ">" +
+                 Escaped(s.text) + "</text>\n";
+        }
+      },
+      shape);
+}
+
+}  // namespace
+
+std::string PlotSvg(const PlotDrawing& drawing) {
+  const std::string width = std::to_string(drawing.width);
+  const std::string height = std::to_string(drawing.height);
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+         "\" viewBox=\"0 0 " + width + " " + height +
+         "\" font-family=\"DejaVu Sans, sans-serif\" shape-rendering=\"crispEdges\">\n";
+  for (const PlotShape& shape : drawing.shapes) Append(out, shape);
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace varo

@@ -1,0 +1,266 @@
+#include "chart/plot_ticks.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace varo {
+
+namespace {
+
+constexpr std::int64_t kMsPerSecond = 1000;
+constexpr std::int64_t kMsPerMinute = 60 * kMsPerSecond;
+constexpr std::int64_t kMsPerHour = 60 * kMsPerMinute;
+
+// The steps a time axis is marked in: each divides the next larger unit.
+constexpr std::int64_t kTimeSteps[] = {1,
+                                       2,
+                                       5,
+                                       10,
+                                       20,
+                                       50,
+                                       100,
+                                       200,
+                                       500,
+                                       kMsPerSecond,
+                                       2000,
+                                       5000,
+                                       10000,
+                                       15000,
+                                       30000,
+                                       kMsPerMinute,
+                                       2 * 60000,
+                                       5 * 60000,
+                                       10 * 60000,
+                                       15 * 60000,
+                                       30 * 60000,
+                                       kMsPerHour,
+                                       2 * kMsPerHour,
+                                       3 * kMsPerHour,
+                                       6 * kMsPerHour,
+                                       12 * kMsPerHour,
+                                       kPlotMsPerDay,
+                                       2 * kPlotMsPerDay,
+                                       7 * kPlotMsPerDay,
+                                       14 * kPlotMsPerDay,
+                                       30 * kPlotMsPerDay};
+constexpr std::int64_t kLongestStep = 30 * kPlotMsPerDay;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+std::int64_t TicksBetween(std::int64_t begin, std::int64_t end, std::int64_t step) {
+  return FloorDiv(end, step) - CeilDiv(begin, step) + 1;
+}
+
+// Decimals of the seconds that a step needs: 0 for whole seconds.
+int SecondDecimals(std::int64_t step) {
+  if (step % kMsPerSecond == 0) return 0;
+  if (step % 100 == 0) return 1;
+  if (step % 10 == 0) return 2;
+  return 3;
+}
+
+std::string ClockText(std::int64_t ms_of_day, bool seconds, int decimals) {
+  const auto hour = static_cast<int>(ms_of_day / kMsPerHour);
+  const auto minute = static_cast<int>(ms_of_day / kMsPerMinute % 60);
+  const auto second = static_cast<int>(ms_of_day / kMsPerSecond % 60);
+  const auto ms = static_cast<int>(ms_of_day % kMsPerSecond);
+  char text[32];
+  if (!seconds) {
+    std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
+  } else if (decimals == 0) {
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
+  } else {
+    static constexpr int kScale[] = {1, 100, 10, 1};
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%0*d", hour, minute, second, decimals,
+                  ms / kScale[decimals]);
+  }
+  return text;
+}
+
+std::string DateText(std::int64_t days) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  CivilFromDays(days, year, month, day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Exactly count digits at the front of text, taken off it.
+bool TakeDigits(std::string_view& text, std::size_t count, int& value) {
+  if (text.size() < count) return false;
+  value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!IsDigit(text[i])) return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  text.remove_prefix(count);
+  return true;
+}
+
+bool TakeChar(std::string_view& text, char c) {
+  if (text.empty() || text[0] != c) return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+ValueTicks ValueTicksFor(double low, double high, int most) {
+  if (most < 2) most = 2;
+  if (!(high > low)) {
+    low -= 0.5;
+    high += 0.5;
+  }
+  // A little slack, so a range that ends on a mark is not widened by a step.
+  constexpr double kSlack = 1e-9;
+  const int smallest = static_cast<int>(std::floor(std::log10((high - low) / most))) - 1;
+  ValueTicks ticks;
+  for (int exponent = smallest;; ++exponent) {
+    for (const int mantissa : {1, 2, 5}) {
+      const double step = mantissa * std::pow(10.0, exponent);
+      const double first = std::floor(low / step + kSlack);
+      const double last = std::ceil(high / step - kSlack);
+      if (last - first + 1 <= most) {
+        ticks.step = step;
+        ticks.first = first * step;
+        ticks.last = last * step;
+        ticks.decimals = exponent < 0 ? -exponent : 0;
+        return ticks;
+      }
+    }
+  }
+}
+
+std::int64_t TimeStepFor(std::int64_t begin, std::int64_t end, int most) {
+  if (most < 1) most = 1;
+  for (const std::int64_t step : kTimeSteps) {
+    if (TicksBetween(begin, end, step) <= most) return step;
+  }
+  const std::int64_t months = CeilDiv(end - begin, kLongestStep * most);
+  return months * kLongestStep;
+}
+
+std::vector<TimeTick> TimeTicksFor(std::int64_t begin, std::int64_t end, PlotTimeKind kind,
+                                   int most) {
+  const std::int64_t step = TimeStepFor(begin, end, most);
+  const bool seconds = step % kMsPerMinute != 0;
+  const int decimals = SecondDecimals(step);
+  std::vector<TimeTick> ticks;
+  std::int64_t previous_day = 0;
+  for (std::int64_t ms = CeilDiv(begin, step) * step; ms <= end; ms += step) {
+    const std::int64_t day = FloorDiv(ms, kPlotMsPerDay);
+    const std::int64_t ms_of_day = ms - day * kPlotMsPerDay;
+    TimeTick tick{ms, ""};
+    if (kind == PlotTimeKind::kTimeOfDay) {
+      tick.label = ClockText(ms_of_day, seconds, decimals);
+    } else if (step % kPlotMsPerDay == 0) {
+      tick.label = DateText(day);
+    } else if (ticks.empty() || day != previous_day) {
+      tick.label = DateText(day) + " " + ClockText(ms_of_day, seconds, decimals);
+    } else {
+      tick.label = ClockText(ms_of_day, seconds, decimals);
+    }
+    previous_day = day;
+    ticks.push_back(tick);
+  }
+  return ticks;
+}
+
+std::string PlotTimeText(std::int64_t ms, PlotTimeKind kind) {
+  const std::int64_t day = FloorDiv(ms, kPlotMsPerDay);
+  const std::string clock = ClockText(ms - day * kPlotMsPerDay, true, 3);
+  return kind == PlotTimeKind::kTimeOfDay ? clock : DateText(day) + " " + clock;
+}
+
+std::optional<PlotTimeGiven> ReadPlotTime(std::string_view text) {
+  PlotTimeGiven given;
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  if (text.size() >= 10 && (text[4] == '-' || text[4] == '/')) {
+    const char separator = text[4];
+    if (!TakeDigits(text, 4, year) || !TakeChar(text, separator) || !TakeDigits(text, 2, month) ||
+        !TakeChar(text, separator) || !TakeDigits(text, 2, day) || month < 1 || month > 12 ||
+        day < 1 || day > DaysInMonth(year, month)) {
+      return std::nullopt;
+    }
+    given.has_date = true;
+    given.day = DaysFromCivil(year, month, day);
+    if (text.empty()) return given;
+    if (!TakeChar(text, ' ') && !TakeChar(text, 'T')) return std::nullopt;
+  }
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int ms = 0;
+  const std::size_t hour_digits = text.size() > 1 && text[1] == ':' ? 1 : 2;
+  if (!TakeDigits(text, hour_digits, hour) || !TakeChar(text, ':') ||
+      !TakeDigits(text, 2, minute) || hour > 23 || minute > 59) {
+    return std::nullopt;
+  }
+  if (TakeChar(text, ':')) {
+    if (!TakeDigits(text, 2, second) || second > 59) return std::nullopt;
+    if (TakeChar(text, '.')) {
+      const std::size_t digits = text.size();
+      if (digits < 1 || digits > 3 || !TakeDigits(text, digits, ms)) return std::nullopt;
+      for (std::size_t i = digits; i < 3; ++i) ms *= 10;
+    }
+  }
+  if (!text.empty()) return std::nullopt;
+  given.ms_of_day = ((std::int64_t{hour} * 60 + minute) * 60 + second) * 1000 + ms;
+  return given;
+}
+
+std::optional<std::int64_t> ResolvePlotTime(const PlotTimeGiven& given, PlotTimeKind kind,
+                                            std::int64_t start) {
+  if (given.has_date) {
+    if (kind == PlotTimeKind::kTimeOfDay) return std::nullopt;
+    return given.day * kPlotMsPerDay + given.ms_of_day;
+  }
+  std::int64_t ms = FloorDiv(start, kPlotMsPerDay) * kPlotMsPerDay + given.ms_of_day;
+  if (ms < start - kPlotMsPerDay / 2) ms += kPlotMsPerDay;
+  return ms;
+}
+
+// The proleptic Gregorian calendar, counted in eras of 400 years.
+std::int64_t DaysFromCivil(int year, int month, int day) {
+  const std::int64_t y = year - (month <= 2 ? 1 : 0);
+  const std::int64_t era = FloorDiv(y, 400);
+  const std::int64_t year_of_era = y - era * 400;
+  const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
+  days += 719468;
+  const std::int64_t era = FloorDiv(days, 146097);
+  const std::int64_t day_of_era = days - era * 146097;
+  const std::int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const std::int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t month_index = (5 * day_of_year + 2) / 153;
+  day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
+  month = static_cast<int>(month_index < 10 ? month_index + 3 : month_index - 9);
+  year = static_cast<int>(year_of_era + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+}  // namespace varo

@@ -1,0 +1,155 @@
+#include "chart/plot_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "chart/plot_envelope.h"
+#include "chart/plot_svg.h"
+#include "chart/sweep_state.h"
+
+namespace varo {
+namespace {
+
+constexpr std::int64_t kStart = 10 * 3600000 + 5 * 60000 + 7000;  // 10:05:07.000
+
+PlotSample At(std::int64_t time_ms, double x, double y, double z) {
+  PlotSample sample;
+  sample.time_ms = time_ms;
+  sample.value[0] = x;
+  sample.value[1] = y;
+  sample.value[2] = z;
+  return sample;
+}
+
+TEST(PlotEnvelopeTest, ASingleSpikeInAMillionSamplesStaysInItsColumn) {
+  constexpr std::int64_t kSamples = 1000000;
+  constexpr std::int64_t kSpikeAt = 654321;
+  constexpr int kColumns = 1000;
+  PlotEnvelope envelope(kColumns, 0, (kSamples - 1) * 10);
+  for (std::int64_t i = 0; i < kSamples; ++i) {
+    const double wobble = (i % 7) * 0.01;
+    envelope.Add(At(i * 10, i == kSpikeAt ? 7.5 : wobble, -wobble, 1.0));
+  }
+  const int spike_column = envelope.ColumnOf(kSpikeAt * 10);
+  EXPECT_EQ(spike_column, static_cast<int>(kSpikeAt * kColumns / kSamples));
+  for (int c = 0; c < kColumns; ++c) {
+    ASSERT_TRUE(envelope.At(c).filled) << c;
+    EXPECT_FLOAT_EQ(envelope.At(c).high[0], c == spike_column ? 7.5F : 0.06F) << c;
+  }
+  EXPECT_EQ(envelope.Count(), kSamples);
+  EXPECT_DOUBLE_EQ(envelope.Peak(0).value, 7.5);
+  EXPECT_EQ(envelope.Peak(0).time_ms, kSpikeAt * 10);
+  EXPECT_DOUBLE_EQ(envelope.Peak(2).value, 1.0);
+  EXPECT_EQ(envelope.Peak(2).time_ms, 0);  // the first of equal peaks
+}
+
+TEST(PlotEnvelopeTest, ThePeakIsTheLargestMagnitudeAndSamplesOutsideTheRangeAreLeftOut) {
+  PlotEnvelope envelope(100, 1000, 1999);
+  envelope.Add(At(999, 9.0, 0, 0));
+  envelope.Add(At(1000, 0.5, 0, 0));
+  envelope.Add(At(1500, -2.25, 0, 0));
+  envelope.Add(At(1999, 2.0, 0, 0));
+  envelope.Add(At(2000, 9.0, 0, 0));
+  EXPECT_EQ(envelope.Count(), 3);
+  EXPECT_DOUBLE_EQ(envelope.Peak(0).value, -2.25);
+  EXPECT_EQ(envelope.Peak(0).time_ms, 1500);
+  EXPECT_EQ(envelope.ColumnOf(1000), 0);
+  EXPECT_EQ(envelope.ColumnOf(1500), 50);
+  EXPECT_EQ(envelope.ColumnOf(1999), 99);
+  EXPECT_FALSE(envelope.At(1).filled);
+  EXPECT_FALSE(envelope.HasFourth());
+}
+
+template <typename T>
+std::vector<T> ShapesOf(const PlotDrawing& drawing) {
+  std::vector<T> found;
+  for (const PlotShape& shape : drawing.shapes) {
+    if (const T* s = std::get_if<T>(&shape)) found.push_back(*s);
+  }
+  return found;
+}
+
+// Two seconds at 10 ms, flat but for X rising to 2.5 G at 10:05:08.230.
+class PlotPictureTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 680;  // 600 columns
+  static constexpr int kHeight = 400;
+  static constexpr std::int64_t kPeakAt = kStart + 1230;
+
+  PlotPictureTest() : envelope(PlotColumnsFor(kWidth), kStart, kStart + 1990) {
+    for (std::int64_t t = kStart; t < kStart + 2000; t += 10) {
+      envelope.Add(At(t, t == kPeakAt ? 2.5 : 0.1, -0.24, 1.0));
+    }
+    drawing = DrawPlot(kWidth, kHeight, {{"run.csv", PlotTimeKind::kTimeOfDay, &envelope}});
+  }
+
+  PlotEnvelope envelope;
+  PlotDrawing drawing;
+};
+
+TEST_F(PlotPictureTest, MarksEachAxisPeakAtItsColumnWithItsValueAndTime) {
+  const std::vector<PlotMarker> markers = ShapesOf<PlotMarker>(drawing);
+  ASSERT_EQ(markers.size(), 3U);
+  EXPECT_EQ(markers[0].color, kTracePens[0]);
+  const int column = envelope.ColumnOf(kPeakAt);
+  EXPECT_EQ(column, 1230 * 600 / 1991);
+  EXPECT_DOUBLE_EQ(markers[0].x, kPlotLeftMargin + column + 0.5);
+  const std::vector<PlotText> texts = ShapesOf<PlotText>(drawing);
+  const auto label = std::find_if(texts.begin(), texts.end(), [](const PlotText& t) {
+    return t.text == "X 2.50 G at 10:05:08.230";
+  });
+  ASSERT_NE(label, texts.end());
+  EXPECT_EQ(label->color, kTracePens[0]);
+  EXPECT_NEAR(label->x, markers[0].x, 10);
+  EXPECT_NEAR(label->y, markers[0].y, 20);
+  // The marker sits on the X trace's highest point.
+  const std::vector<PlotPolyline> traces = ShapesOf<PlotPolyline>(drawing);
+  ASSERT_EQ(traces.size(), 3U);
+  double top = kHeight;
+  for (const auto& point : traces[0].points) top = std::min(top, point.second);
+  EXPECT_DOUBLE_EQ(markers[0].y, top);
+  for (const char* text : {"Y -0.24 G at 10:05:07.000", "Z 1.00 G at 10:05:07.000"}) {
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [text](const PlotText& t) {
+      return t.text == text;
+    })) << text;
+  }
+}
+
+TEST_F(PlotPictureTest, HasALegendRoundMarksAndAZeroLine) {
+  const std::vector<PlotText> texts = ShapesOf<PlotText>(drawing);
+  std::vector<std::string> words;
+  for (const PlotText& t : texts) words.push_back(t.text);
+  for (const char* expected : {"run.csv", "X", "Y", "Z", "time of day", "10:05:07.5", "10:05:08.0",
+                               "10:05:08.5", "0.0", "2.5", "-0.5"}) {
+    EXPECT_NE(std::find(words.begin(), words.end(), expected), words.end()) << expected;
+  }
+  EXPECT_EQ(std::find(words.begin(), words.end(), "fourth"), words.end());
+  const std::vector<PlotLine> lines = ShapesOf<PlotLine>(drawing);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const PlotLine& line) {
+    return line.color == kGray && line.y1 == line.y2 && line.x2 - line.x1 == 600;
+  }));
+}
+
+TEST_F(PlotPictureTest, TheSvgHasOneElementPerShapeAndEscapesTexts) {
+  drawing = DrawPlot(kWidth, kHeight, {{"a<b>&\"c\".csv", PlotTimeKind::kTimeOfDay, &envelope}});
+  const std::string svg = PlotSvg(drawing);
+  EXPECT_NE(svg.find(">a&lt;b&gt;&amp;&quot;c&quot;.csv</text>"), std::string::npos);
+  EXPECT_NE(svg.find("<circle cx=\"" +
+                     std::to_string(kPlotLeftMargin + envelope.ColumnOf(kPeakAt)) + ".5\""),
+            std::string::npos);
+  EXPECT_NE(svg.find(">X 2.50 G at 10:05:08.230</text>"), std::string::npos);
+  std::size_t elements = 0;
+  for (std::size_t at = svg.find("\n<"); at != std::string::npos; at = svg.find("\n<", at + 1)) {
+    ++elements;
+  }
+  EXPECT_EQ(elements, drawing.shapes.size() + 2);  // and the svg element, opened and closed
+}
+
+}  // namespace
+}  // namespace varo
