@@ -126,7 +126,10 @@ class PanelPainter {
       const double x = XOfColumn(column);
       shapes_.push_back(PlotLine{x, area_.top, x, area_.Bottom(), kGridColor});
       shapes_.push_back(PlotLine{x, area_.Bottom(), x, area_.Bottom() + kTickLength, kFrameColor});
-      shapes_.push_back(PlotText{x, area_.Bottom() + kTickLength + kPlotTextSize, tick.label,
+      // A label at either end stays inside the picture.
+      const double half = TextWidth(tick.label, kPlotTextSize) / 2;
+      const double label_x = std::clamp(x, half + 2, area_.Right() + kPlotRightMargin - half - 2);
+      shapes_.push_back(PlotText{label_x, area_.Bottom() + kTickLength + kPlotTextSize, tick.label,
                                  kTextColor, kPlotTextSize, PlotAnchor::kMiddle, false});
     }
     shapes_.push_back(PlotText{area_.left + area_.width / 2, area_.Bottom() + 38,
