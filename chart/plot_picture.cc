@@ -99,20 +99,21 @@ class PanelPainter {
   }
 
   void PaintGrid() {
-    shapes_.push_back(PlotRect{area_.left, area_.top, area_.width, area_.height, kWhite});
+    shapes_.emplace_back(PlotRect{area_.left, area_.top, area_.width, area_.height, kWhite});
     const auto marks = static_cast<int>(std::lround((ticks_.last - ticks_.first) / ticks_.step));
     for (int i = 0; i <= marks; ++i) {
       const double value = ticks_.first + i * ticks_.step;
       const double y = std::round(YOf(value)) + 0.5;
       const bool zero = std::fabs(value) < ticks_.step / 2;
-      shapes_.push_back(PlotLine{area_.left, y, area_.Right(), y, zero ? kZeroColor : kGridColor});
-      shapes_.push_back(PlotLine{area_.left - kTickLength, y, area_.left, y, kFrameColor});
-      shapes_.push_back(PlotText{area_.left - kTickLength - 3, y + kPlotTextSize / 3,
-                                 ValueText(value, ticks_.decimals), kTextColor, kPlotTextSize,
-                                 PlotAnchor::kEnd, false});
+      shapes_.emplace_back(
+          PlotLine{area_.left, y, area_.Right(), y, zero ? kZeroColor : kGridColor});
+      shapes_.emplace_back(PlotLine{area_.left - kTickLength, y, area_.left, y, kFrameColor});
+      shapes_.emplace_back(PlotText{area_.left - kTickLength - 3, y + kPlotTextSize / 3,
+                                    ValueText(value, ticks_.decimals), kTextColor, kPlotTextSize,
+                                    PlotAnchor::kEnd, false});
     }
-    shapes_.push_back(PlotText{12, area_.top + area_.height / 2, "G", kTextColor, kPlotTextSize,
-                               PlotAnchor::kMiddle, true});
+    shapes_.emplace_back(PlotText{12, area_.top + area_.height / 2, "G", kTextColor, kPlotTextSize,
+                                  PlotAnchor::kMiddle, true});
   }
 
   void PaintTimeAxis() {
@@ -124,25 +125,27 @@ class PanelPainter {
       const int column = envelope_.ColumnOf(tick.ms);
       if (column < 0 || column >= envelope_.Columns()) continue;
       const double x = XOfColumn(column);
-      shapes_.push_back(PlotLine{x, area_.top, x, area_.Bottom(), kGridColor});
-      shapes_.push_back(PlotLine{x, area_.Bottom(), x, area_.Bottom() + kTickLength, kFrameColor});
+      shapes_.emplace_back(PlotLine{x, area_.top, x, area_.Bottom(), kGridColor});
+      shapes_.emplace_back(
+          PlotLine{x, area_.Bottom(), x, area_.Bottom() + kTickLength, kFrameColor});
       // A label at either end stays inside the picture.
       const double half = TextWidth(tick.label, kPlotTextSize) / 2;
       const double label_x = std::clamp(x, half + 2, area_.Right() + kPlotRightMargin - half - 2);
-      shapes_.push_back(PlotText{label_x, area_.Bottom() + kTickLength + kPlotTextSize, tick.label,
-                                 kTextColor, kPlotTextSize, PlotAnchor::kMiddle, false});
+      shapes_.emplace_back(PlotText{label_x, area_.Bottom() + kTickLength + kPlotTextSize,
+                                    tick.label, kTextColor, kPlotTextSize, PlotAnchor::kMiddle,
+                                    false});
     }
-    shapes_.push_back(PlotText{area_.left + area_.width / 2, area_.Bottom() + 38,
-                               dated ? "date and time" : "time of day", kTextColor, kPlotTextSize,
-                               PlotAnchor::kMiddle, true});
+    shapes_.emplace_back(PlotText{area_.left + area_.width / 2, area_.Bottom() + 38,
+                                  dated ? "date and time" : "time of day", kTextColor,
+                                  kPlotTextSize, PlotAnchor::kMiddle, true});
     // The frame over the grid's ends.
-    shapes_.push_back(
+    shapes_.emplace_back(
         PlotLine{area_.left, area_.top + 0.5, area_.Right(), area_.top + 0.5, kFrameColor});
-    shapes_.push_back(PlotLine{area_.left, area_.Bottom() - 0.5, area_.Right(),
-                               area_.Bottom() - 0.5, kFrameColor});
-    shapes_.push_back(
+    shapes_.emplace_back(PlotLine{area_.left, area_.Bottom() - 0.5, area_.Right(),
+                                  area_.Bottom() - 0.5, kFrameColor});
+    shapes_.emplace_back(
         PlotLine{area_.left - 0.5, area_.top, area_.left - 0.5, area_.Bottom(), kFrameColor});
-    shapes_.push_back(
+    shapes_.emplace_back(
         PlotLine{area_.Right() + 0.5, area_.top, area_.Right() + 0.5, area_.Bottom(), kFrameColor});
   }
 
@@ -174,7 +177,7 @@ class PanelPainter {
       if (!peak.found) continue;
       const double x = XOfColumn(envelope_.ColumnOf(peak.time_ms));
       const double y = YOf(peak.value);
-      shapes_.push_back(PlotMarker{x, y, kMarkerRadius, kTracePens[s]});
+      shapes_.emplace_back(PlotMarker{x, y, kMarkerRadius, kTracePens[s]});
       const std::string label = PeakLabel(s, peak, panel_.kind);
       const double width = TextWidth(label, kPlotTextSize);
       const bool right = x + kMarkerRadius + 3 + width <= area_.Right();
@@ -192,25 +195,25 @@ class PanelPainter {
         baseline += step;
       }
       taken.push_back({left, baseline - kPlotTextSize, left + width, baseline + 3});
-      shapes_.push_back(PlotText{right ? left : left + width, baseline, label, kTracePens[s],
-                                 kPlotTextSize, right ? PlotAnchor::kStart : PlotAnchor::kEnd,
-                                 false});
+      shapes_.emplace_back(PlotText{right ? left : left + width, baseline, label, kTracePens[s],
+                                    kPlotTextSize, right ? PlotAnchor::kStart : PlotAnchor::kEnd,
+                                    false});
     }
   }
 
   void PaintHeader() {
     const double baseline = area_.top - 12;
-    shapes_.push_back(PlotText{area_.left, baseline, panel_.title, kTextColor, kPlotTextSize,
-                               PlotAnchor::kStart, true});
+    shapes_.emplace_back(PlotText{area_.left, baseline, panel_.title, kTextColor, kPlotTextSize,
+                                  PlotAnchor::kStart, true});
     double x = area_.Right();
     for (int s = Series() - 1; s >= 0; --s) {
       x -= TextWidth(kSeriesNames[s], kPlotTextSize);
-      shapes_.push_back(PlotText{x, baseline, kSeriesNames[s], kTextColor, kPlotTextSize,
-                                 PlotAnchor::kStart, false});
+      shapes_.emplace_back(PlotText{x, baseline, kSeriesNames[s], kTextColor, kPlotTextSize,
+                                    PlotAnchor::kStart, false});
       x -= 4;
       const double y = baseline - kPlotTextSize / 3;
       for (const double dy : {-0.5, 0.5}) {
-        shapes_.push_back(PlotLine{x - kLegendLine, y + dy, x, y + dy, kTracePens[s]});
+        shapes_.emplace_back(PlotLine{x - kLegendLine, y + dy, x, y + dy, kTracePens[s]});
       }
       x -= kLegendLine + 14;
     }
@@ -231,7 +234,7 @@ int PlotColumnsFor(int picture_width) {
 
 PlotDrawing DrawPlot(int width, int height, const std::vector<PlotPanel>& panels) {
   PlotDrawing drawing{width, height, {}};
-  drawing.shapes.push_back(
+  drawing.shapes.emplace_back(
       PlotRect{0, 0, static_cast<double>(width), static_cast<double>(height), kWhite});
   const auto count = static_cast<int>(panels.size());
   for (int i = 0; i < count; ++i) {

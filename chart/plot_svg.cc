@@ -63,34 +63,40 @@ const char* AnchorText(PlotAnchor anchor) {
   return "start";
 }
 
+// The attribute name="value", after a blank.
+std::string Attr(const char* name, const std::string& value) {
+  return std::string(" ") + name + R"(=")" + value + '"';
+}
+
 void Append(std::string& out, const PlotShape& shape) {
   std::visit(
       [&out](const auto& s) {
         using T = std::decay_t<decltype(s)>;
         if constexpr (std::is_same_v<T, PlotRect>) {
-          out += "<rect x=\"" + Number(s.x) + "\" y=\"" + Number(s.y) + "\" width=\"" +
-                 Number(s.width) + "\" height=\"" + Number(s.height) + "\" fill=\"" +
-                 ColorText(s.fill) + "\"/>\n";
+          out += "<rect" + Attr("x", Number(s.x)) + Attr("y", Number(s.y)) +
+                 Attr("width", Number(s.width)) + Attr("height", Number(s.height)) +
+                 Attr("fill", ColorText(s.fill)) + "/>\n";
         } else if constexpr (std::is_same_v<T, PlotLine>) {
-          out += "<line x1=\"" + Number(s.x1) + "\" y1=\"" + Number(s.y1) + "\" x2=\"" +
-                 Number(s.x2) + "\" y2=\"" + Number(s.y2) + "\" stroke=\"" + ColorText(s.color) +
-                 "\"/>\n";
+          out += "<line" + Attr("x1", Number(s.x1)) + Attr("y1", Number(s.y1)) +
+                 Attr("x2", Number(s.x2)) + Attr("y2", Number(s.y2)) +
+                 Attr("stroke", ColorText(s.color)) + "/>\n";
         } else if constexpr (std::is_same_v<T, PlotPolyline>) {
-          out += "<polyline fill=\"none\" stroke=\"" + ColorText(s.color) + "\" points=\"";
+          std::string points;
           for (std::size_t i = 0; i < s.points.size(); ++i) {
-            if (i > 0) out += ' ';
-            out += Number(s.points[i].first) + "," + Number(s.points[i].second);
+            if (i > 0) points += ' ';
+            points += Number(s.points[i].first) + "," + Number(s.points[i].second);
           }
-          out += "\"/>\n";
+          out += "<polyline" + Attr("fill", "none") + Attr("stroke", ColorText(s.color)) +
+                 Attr("points", points) + "/>\n";
         } else if constexpr (std::is_same_v<T, PlotMarker>) {
-          out += "<circle cx=\"" + Number(s.x) + "\" cy=\"" + Number(s.y) + "\" r=\"" +
-                 Number(s.radius) + "\" fill=\"none\" stroke=\"" + ColorText(s.color) +
-                 "\" stroke-width=\"1.5\"/>\n";
+          out += "<circle" + Attr("cx", Number(s.x)) + Attr("cy", Number(s.y)) +
+                 Attr("r", Number(s.radius)) + Attr("fill", "none") +
+                 Attr("stroke", ColorText(s.color)) + Attr("stroke-width", "1.5") + "/>\n";
         } else {
-          out += "<text x=\"" + Number(s.x) + "\" y=\"" + Number(s.y) + "\" font-size=\"" +
-                 Number(s.size) + "\" fill=\"" + ColorText(s.color) + "\" text-anchor=\"" +
-                 AnchorText(s.anchor) + "\"" + (s.bold ? " font-weight=\"bold\"" : "") + ">" +
-                 Escaped(s.text) + "</text>\n";
+          out += "<text" + Attr("x", Number(s.x)) + Attr("y", Number(s.y)) +
+                 Attr("font-size", Number(s.size)) + Attr("fill", ColorText(s.color)) +
+                 Attr("text-anchor", AnchorText(s.anchor)) +
+                 (s.bold ? Attr("font-weight", "bold") : "") + ">" + Escaped(s.text) + "</text>\n";
         }
       },
       shape);
@@ -101,10 +107,12 @@ void Append(std::string& out, const PlotShape& shape) {
 std::string PlotSvg(const PlotDrawing& drawing) {
   const std::string width = std::to_string(drawing.width);
   const std::string height = std::to_string(drawing.height);
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
-         "\" viewBox=\"0 0 " + width + " " + height +
-         "\" font-family=\"DejaVu Sans, sans-serif\" shape-rendering=\"crispEdges\">\n";
+  std::string out = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                    "\n";
+  out += "<svg" + Attr("xmlns", "http://www.w3.org/2000/svg") + Attr("width", width) +
+         Attr("height", height) + Attr("viewBox", "0 0 " + width + " " + height) +
+         Attr("font-family", "DejaVu Sans, sans-serif") + Attr("shape-rendering", "crispEdges") +
+         ">\n";
   for (const PlotShape& shape : drawing.shapes) Append(out, shape);
   out += "</svg>\n";
   return out;

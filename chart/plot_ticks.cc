@@ -22,17 +22,17 @@ constexpr std::int64_t kTimeSteps[] = {1,
                                        200,
                                        500,
                                        kMsPerSecond,
-                                       2000,
-                                       5000,
-                                       10000,
-                                       15000,
-                                       30000,
+                                       2 * kMsPerSecond,
+                                       5 * kMsPerSecond,
+                                       10 * kMsPerSecond,
+                                       15 * kMsPerSecond,
+                                       30 * kMsPerSecond,
                                        kMsPerMinute,
-                                       2 * 60000,
-                                       5 * 60000,
-                                       10 * 60000,
-                                       15 * 60000,
-                                       30 * 60000,
+                                       2 * kMsPerMinute,
+                                       5 * kMsPerMinute,
+                                       10 * kMsPerMinute,
+                                       15 * kMsPerMinute,
+                                       30 * kMsPerMinute,
                                        kMsPerHour,
                                        2 * kMsPerHour,
                                        3 * kMsPerHour,
@@ -167,14 +167,14 @@ std::vector<TimeTick> TimeTicksFor(std::int64_t begin, std::int64_t end, PlotTim
     const std::int64_t day = FloorDiv(ms, kPlotMsPerDay);
     const std::int64_t ms_of_day = ms - day * kPlotMsPerDay;
     TimeTick tick{ms, ""};
-    if (kind == PlotTimeKind::kTimeOfDay) {
-      tick.label = ClockText(ms_of_day, seconds, decimals);
-    } else if (step % kPlotMsPerDay == 0) {
+    const bool dated = kind == PlotTimeKind::kDateTime;
+    if (dated && step % kPlotMsPerDay == 0) {
       tick.label = DateText(day);
-    } else if (ticks.empty() || day != previous_day) {
-      tick.label = DateText(day) + " " + ClockText(ms_of_day, seconds, decimals);
     } else {
       tick.label = ClockText(ms_of_day, seconds, decimals);
+      if (dated && (ticks.empty() || day != previous_day)) {
+        tick.label = DateText(day) + " " + tick.label;
+      }
     }
     previous_day = day;
     ticks.push_back(tick);

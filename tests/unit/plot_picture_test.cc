@@ -33,7 +33,7 @@ TEST(PlotEnvelopeTest, ASingleSpikeInAMillionSamplesStaysInItsColumn) {
   constexpr int kColumns = 1000;
   PlotEnvelope envelope(kColumns, 0, (kSamples - 1) * 10);
   for (std::int64_t i = 0; i < kSamples; ++i) {
-    const double wobble = (i % 7) * 0.01;
+    const double wobble = static_cast<double>(i % 7) * 0.01;
     envelope.Add(At(i * 10, i == kSpikeAt ? 7.5 : wobble, -wobble, 1.0));
   }
   const int spike_column = envelope.ColumnOf(kSpikeAt * 10);
@@ -124,6 +124,7 @@ TEST_F(PlotPictureTest, MarksEachAxisPeakAtItsColumnWithItsValueAndTime) {
 TEST_F(PlotPictureTest, HasALegendRoundMarksAndAZeroLine) {
   const std::vector<PlotText> texts = ShapesOf<PlotText>(drawing);
   std::vector<std::string> words;
+  words.reserve(texts.size());
   for (const PlotText& t : texts) words.push_back(t.text);
   for (const char* expected : {"run.csv", "X", "Y", "Z", "time of day", "10:05:07.5", "10:05:08.0",
                                "10:05:08.5", "0.0", "2.5", "-0.5"}) {
