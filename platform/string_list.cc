@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/line_file.h"
 #include "platform/platform_error.h"
 
 namespace varo {
@@ -29,30 +30,10 @@ constexpr std::size_t kMostLoadBytes = std::size_t{256} * 1024 * 1024;
   Refuse(fd, path, std::string(std::strerror(EFBIG)) + ": a list loads at most 256 MB.");
 }
 
-// What a path that is no regular file names, for the user's message.
-const char* KindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "a special file";
-}
-
 std::string ReadWholeFile(const std::string& path) {
-  int fd = -1;
-  // Without O_NONBLOCK, opening a named pipe waits for a writer, and a terminal
-  // could become ours; what is no regular file is refused before it is read.
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    throw PlatformError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  }
+  const int fd = OpenRegularFile(path);
   struct stat status {};
   if (::fstat(fd, &status) != 0) Refuse(fd, path, std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) Refuse(fd, path, std::strerror(EISDIR));
-  if (!S_ISREG(status.st_mode)) {
-    Refuse(fd, path, std::string("It is ") + KindOf(status.st_mode) + ", not a regular file.");
-  }
   std::string text;
   // One byte more than the size, so the read that sees the end needs no growth.
   const bool sized = status.st_size > 0;

@@ -1,0 +1,423 @@
+#include "recording/log_reader.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "platform/line_file.h"
+#include "platform/platform_error.h"
+#include "platform/samples.h"
+#include "recording/log_format.h"
+#include "recording/record_line.h"
+
+namespace varo {
+
+namespace {
+
+constexpr std::string_view kScaleTag = kLogScaleTag;
+// The header rows `varo-log convert` writes.
+constexpr std::string_view kConvertedRecording = "seconds,time,x_g,y_g,z_g";
+constexpr std::string_view kConvertedSavedLog = "time,x_g,y_g,z_g,fourth,flag";
+constexpr std::int64_t kMsPerDay = std::int64_t{24} * 60 * 60 * 1000;
+// A time of day more than half a day before the line above it is the next
+// day's: a recording never pauses that long, and a clock set back by an hour
+// must not add a day.
+constexpr std::int64_t kNextDayStep = kMsPerDay / 2;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool Digits(std::string_view text, int& value) {
+  if (text.empty()) return false;
+  value = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+// A signed decimal integer of at most 9 digits, nothing else: "-085", "0050".
+bool SignedInteger(std::string_view text, std::int32_t& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  int magnitude = 0;
+  if (text.size() > 9 || !Digits(text, magnitude)) return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c =
+        text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+// The milliseconds since midnight of a time text as the writing machine's
+// locale gave it: "9:05:07" or "13.05.07" (any one separator, used twice), or
+// "1:05:07 PM" with AM or PM after an optional blank.
+bool TimeOfDay(std::string_view text, std::int32_t milliseconds, std::int64_t& ms_of_day) {
+  std::size_t hour_digits = 0;
+  while (hour_digits < text.size() && hour_digits < 3 && IsDigit(text[hour_digits])) {
+    ++hour_digits;
+  }
+  if (hour_digits < 1 || hour_digits > 2 || text.size() < hour_digits + 6) return false;
+  const char separator = text[hour_digits];
+  if (text[hour_digits + 3] != separator) return false;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  if (!Digits(text.substr(0, hour_digits), hour) ||
+      !Digits(text.substr(hour_digits + 1, 2), minute) ||
+      !Digits(text.substr(hour_digits + 4, 2), second) || minute > 59 || second > 59) {
+    return false;
+  }
+  std::string_view rest = text.substr(hour_digits + 6);
+  if (!rest.empty()) {
+    if (rest[0] == ' ') rest.remove_prefix(1);
+    const bool pm = EqualsIgnoringCase(rest, "PM");
+    if (!pm && !EqualsIgnoringCase(rest, "AM")) return false;
+    if (hour < 1 || hour > 12) return false;
+    hour = hour % 12 + (pm ? 12 : 0);
+  } else if (hour > 23) {
+    return false;
+  }
+  ms_of_day = ((std::int64_t{hour} * 60 + minute) * 60 + second) * 1000 + milliseconds;
+  return true;
+}
+
+// A time text with its milliseconds, "10:23:45.005".
+bool StampOfDay(std::string_view stamp, std::int64_t& ms_of_day) {
+  if (stamp.size() < 4 || stamp[stamp.size() - 4] != '.') return false;
+  int ms = 0;
+  return Digits(stamp.substr(stamp.size() - 3), ms) &&
+         TimeOfDay(stamp.substr(0, stamp.size() - 4), ms, ms_of_day);
+}
+
+// The parts of a real-time line; IsRecordLine has checked its layout.
+struct RecordingLine {
+  std::string_view stamp;  // the time text with "." and its milliseconds
+  std::string_view values[kAxisCount];
+};
+
+RecordingLine SplitRecordingLine(std::string_view line) {
+  RecordingLine parts;
+  std::string_view head = line;
+  for (int axis = kAxisCount - 1; axis >= 0; --axis) {
+    const std::size_t comma = head.rfind(',');
+    std::string_view value = head.substr(comma + 1);
+    if (axis == kAxisX) value.remove_prefix(1);  // the blank after the time
+    parts.values[axis] = value;
+    head = head.substr(0, comma);
+  }
+  parts.stamp = head;
+  return parts;
+}
+
+// A decimal number and nothing else.
+bool Number(std::string_view text, double& value) {
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t year_of_era = year - era * 400;
+  const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+// "2010/01/17 20:21:39.420" (separators as shape gives them) as milliseconds
+// since 1970, for a date and time that can exist.
+bool DateTime(std::string_view stamp, std::string_view shape, std::int64_t& ms) {
+  if (stamp.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == 'd' ? !IsDigit(stamp[i]) : stamp[i] != shape[i]) return false;
+  }
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int milliseconds = 0;
+  Digits(stamp.substr(0, 4), year);
+  Digits(stamp.substr(5, 2), month);
+  Digits(stamp.substr(8, 2), day);
+  Digits(stamp.substr(11, 2), hour);
+  Digits(stamp.substr(14, 2), minute);
+  Digits(stamp.substr(17, 2), second);
+  Digits(stamp.substr(20, 3), milliseconds);
+  // The decoder writes what the bits say; one impossible date would make a
+  // tool that reads the column fail on all of it.
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) {
+    return false;
+  }
+  ms = ((DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60000 +
+       std::int64_t{second} * 1000 + milliseconds;
+  return true;
+}
+
+// The fields of a CSV row that convert wrote; a quoted field is given
+// unquoted, its text kept in unquoted (reserved to hold them all).
+bool CsvFields(std::string_view line, std::string_view* fields, std::size_t count,
+               std::string& unquoted) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (at < line.size() && line[at] == '"') {
+      const std::size_t start = unquoted.size();
+      ++at;
+      for (;;) {
+        if (at >= line.size()) return false;
+        if (line[at] == '"') {
+          if (at + 1 < line.size() && line[at + 1] == '"') {
+            unquoted += '"';
+            at += 2;
+            continue;
+          }
+          ++at;
+          break;
+        }
+        unquoted += line[at++];
+      }
+      fields[i] = std::string_view(unquoted).substr(start);
+    } else {
+      std::size_t comma = line.find(',', at);
+      if (comma == std::string_view::npos) comma = line.size();
+      fields[i] = line.substr(at, comma - at);
+      at = comma;
+    }
+    const bool last = i + 1 == count;
+    if (last ? at != line.size() : at >= line.size() || line[at] != ',') return false;
+    ++at;
+  }
+  return true;
+}
+
+// Seconds with three decimals, "-3599.500", as milliseconds.
+bool Seconds(std::string_view text, std::int64_t& ms) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.size() < 5 || text[text.size() - 4] != '.' || text.size() > 16) return false;
+  std::int64_t value = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == text.size() - 4) continue;
+    if (!IsDigit(text[i])) return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  ms = negative ? -value : value;
+  return true;
+}
+
+[[noreturn]] void NeitherKind(const std::string& name, std::string_view first) {
+  throw PlatformError("\"" + name + "\" is neither a recording nor a saved log of varo-chart: " +
+                      "its first line \"" + ShownLine(first) +
+                      R"(" is neither a time of day with X, Y and Z in G nor "@1G=" and its 1 G.)");
+}
+
+}  // namespace
+
+std::string ShownLine(std::string_view line) {
+  constexpr std::size_t kMostShown = 40;
+  std::string shown;
+  for (const char c : line.substr(0, kMostShown)) {
+    shown += c >= ' ' && c <= '~' ? c : '?';
+  }
+  if (line.size() > kMostShown) shown += "...";
+  return shown;
+}
+
+LogLineReader::LogLineReader(std::string_view first_line, const std::string& name) : name_(name) {
+  if (first_line == kConvertedRecording || first_line == kConvertedSavedLog) {
+    converted_ = true;
+    kind_ = first_line == kConvertedRecording ? LogKind::kRecording : LogKind::kSavedLog;
+    return;
+  }
+  if (first_line.substr(0, kScaleTag.size()) == kScaleTag) {
+    kind_ = LogKind::kSavedLog;
+    const std::string_view scale_text = first_line.substr(kScaleTag.size());
+    const char* const scale_end = scale_text.data() + scale_text.size();
+    const auto [end, error] = std::from_chars(scale_text.data(), scale_end, counts_per_g_);
+    if (scale_text.empty() || !IsDigit(scale_text[0]) || error != std::errc() || end != scale_end ||
+        counts_per_g_ <= 0) {
+      throw PlatformError("\"" + name + "\" is a saved log whose first line \"" +
+                          ShownLine(first_line) +
+                          "\" gives no 1 G above 0: its counts cannot be put in G.");
+    }
+    return;
+  }
+  if (!IsRecordLine(first_line)) NeitherKind(name, first_line);
+  const std::string_view stamp = SplitRecordingLine(first_line).stamp;
+  std::int64_t ms_of_day = 0;
+  if (!StampOfDay(stamp, ms_of_day)) {
+    throw PlatformError("\"" + name + "\" is a recording whose time of day \"" +
+                        ShownLine(stamp.substr(0, stamp.size() - 4)) +
+                        "\" is not hours, minutes and seconds (H:MM:SS, with AM or PM or "
+                        "without): no seconds can be counted from it.");
+  }
+}
+
+bool LogLineReader::Read(std::string_view line, std::int64_t number, LogSample& sample) {
+  LogSample read;
+  read.line = number;
+  bool taken = false;
+  if (kind_ == LogKind::kRecording) {
+    taken = converted_ ? ReadConvertedRecording(line, read) : ReadRecording(line, read);
+  } else {
+    taken = converted_ ? ReadConvertedSavedLog(line, read) : ReadSavedRecord(line, read);
+  }
+  if (taken) sample = read;
+  return taken;
+}
+
+std::int64_t LogLineReader::RunningMs(std::int64_t ms_of_day) {
+  if (!started_) {
+    started_ = true;
+    first_ms_of_day_ = ms_of_day;
+  } else if (previous_ms_of_day_ - ms_of_day > kNextDayStep) {
+    ++days_;
+  }
+  previous_ms_of_day_ = ms_of_day;
+  return ms_of_day + days_ * kMsPerDay - first_ms_of_day_;
+}
+
+bool LogLineReader::ReadRecording(std::string_view line, LogSample& sample) {
+  if (!IsRecordLine(line)) return false;
+  const RecordingLine parts = SplitRecordingLine(line);
+  std::int64_t ms_of_day = 0;
+  if (!StampOfDay(parts.stamp, ms_of_day)) return false;
+  for (int axis = 0; axis < kAxisCount; ++axis) {
+    const std::string_view value = parts.values[axis];
+    // IsRecordLine has checked the digits: only a number too large to hold fails.
+    if (!Number(value, sample.g[axis])) return false;
+    sample.g_text[axis] = value;
+  }
+  sample.time_text = parts.stamp;
+  sample.time_ms = RunningMs(ms_of_day);
+  return true;
+}
+
+// "2010/01/17 20:21:39.420,-112,-085,-051,-17.8": a date and time that exist,
+// three counts and the fourth value with "." and its flag character.
+bool LogLineReader::ReadSavedRecord(std::string_view line, LogSample& sample) const {
+  constexpr std::size_t kStampSize = 23;
+  if (line.size() < kStampSize + 1 || line[kStampSize] != ',') return false;
+  const std::string_view stamp = line.substr(0, kStampSize);
+  if (!DateTime(stamp, "dddd/dd/dd dd:dd:dd.ddd", sample.time_ms)) return false;
+  std::string_view rest = line.substr(kStampSize + 1);
+  for (int axis = 0; axis < kAxisCount; ++axis) {
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) return false;
+    const std::string_view value = rest.substr(0, comma);
+    if (!SignedInteger(value, sample.counts[axis])) return false;
+    sample.g_text[axis] = value;
+    sample.g[axis] = static_cast<double>(sample.counts[axis]) / counts_per_g_;
+    rest.remove_prefix(comma + 1);
+  }
+  if (rest.size() < 3 || rest[rest.size() - 2] != '.' || rest.back() == ',' || rest.back() == ' ' ||
+      !SignedInteger(rest.substr(0, rest.size() - 2), sample.fourth)) {
+    return false;
+  }
+  sample.time_text = stamp;
+  sample.has_fourth = true;
+  sample.flag = rest.back();
+  return true;
+}
+
+bool LogLineReader::ReadConvertedRecording(std::string_view line, LogSample& sample) {
+  unquoted_.clear();
+  unquoted_.reserve(line.size());
+  std::string_view fields[5];
+  if (!CsvFields(line, fields, 5, unquoted_) || !Seconds(fields[0], sample.time_ms)) return false;
+  std::int64_t ms_of_day = 0;
+  if (!StampOfDay(fields[1], ms_of_day)) return false;
+  for (int axis = 0; axis < kAxisCount; ++axis) {
+    if (!Number(fields[axis + 2], sample.g[axis])) return false;
+    sample.g_text[axis] = fields[axis + 2];
+  }
+  sample.time_text = fields[1];
+  if (!started_) {
+    started_ = true;
+    first_ms_of_day_ = ((ms_of_day - sample.time_ms) % kMsPerDay + kMsPerDay) % kMsPerDay;
+  }
+  return true;
+}
+
+bool LogLineReader::ReadConvertedSavedLog(std::string_view line, LogSample& sample) {
+  unquoted_.clear();
+  unquoted_.reserve(line.size());
+  std::string_view fields[6];
+  if (!CsvFields(line, fields, 6, unquoted_) ||
+      !DateTime(fields[0], "dddd-dd-ddTdd:dd:dd.ddd", sample.time_ms)) {
+    return false;
+  }
+  for (int axis = 0; axis < kAxisCount; ++axis) {
+    if (!Number(fields[axis + 1], sample.g[axis])) return false;
+    sample.g_text[axis] = fields[axis + 1];
+  }
+  if (!SignedInteger(fields[4], sample.fourth) || fields[5].size() != 1) return false;
+  sample.time_text = fields[0];
+  sample.has_fourth = true;
+  sample.flag = fields[5][0];
+  return true;
+}
+
+LogReader::LogReader(const std::string& path) : file_(std::make_unique<LineFile>(path)) {
+  std::string_view first;
+  const bool any = file_->Next(first);
+  if (file_->EndedAtZeroByte() && (!any || file_->Unended())) {
+    throw PlatformError("\"" + path + "\" is no text: it holds a zero byte in its first line, " +
+                        "so it is neither a recording nor a saved log of varo-chart.");
+  }
+  if (!any) {
+    throw PlatformError("\"" + path + "\" is empty: neither a recording nor a saved log of " +
+                        "varo-chart.");
+  }
+  lines_read_ = 1;
+  if (file_->Cut()) NeitherKind(path, first);
+  lines_ = std::make_unique<LogLineReader>(first, path);
+  // The first sample is read at once, so that a recording's time of day is known.
+  if (!lines_->FirstLineIsSample()) {
+    pending_ = ReadLine(first_);
+  } else if (!(pending_ = lines_->Read(first, 1, first_))) {
+    ++skipped_;
+  }
+}
+
+LogReader::~LogReader() = default;
+
+LogKind LogReader::Kind() const { return lines_->Kind(); }
+bool LogReader::Converted() const { return lines_->Converted(); }
+std::int64_t LogReader::FirstMsOfDay() const {
+  return lines_->Kind() == LogKind::kRecording ? lines_->FirstMsOfDay() : 0;
+}
+std::int32_t LogReader::CountsPerG() const { return lines_->CountsPerG(); }
+bool LogReader::EndedAtZeroByte() const { return file_->EndedAtZeroByte(); }
+
+bool LogReader::Next(LogSample& sample) {
+  if (pending_) {
+    pending_ = false;
+    sample = first_;
+    return true;
+  }
+  return ReadLine(sample);
+}
+
+bool LogReader::ReadLine(LogSample& sample) {
+  std::string_view line;
+  while (file_->Next(line)) {
+    ++lines_read_;
+    if (!file_->Cut() && lines_->Read(line, lines_read_, sample)) return true;
+    ++skipped_;
+  }
+  return false;
+}
+
+}  // namespace varo
