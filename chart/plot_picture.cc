@@ -23,6 +23,7 @@ constexpr int kTimeLabelRoom = 110;
 constexpr int kDateLabelRoom = 160;
 constexpr int kValueLabelRoom = 28;
 constexpr double kTickLength = 4;
+constexpr double kValueMargin = 0.04;
 constexpr double kMarkerRadius = 4.5;
 constexpr double kLegendLine = 18;
 constexpr double kLineHeight = 15;
@@ -94,8 +95,10 @@ class PanelPainter {
         high = std::max(high, static_cast<double>(column.high[s]));
       }
     }
+    // Room above and below the extremes, so no peak's marker meets the frame.
+    const double margin = (high - low) * kValueMargin;
     const int most = std::max(2, static_cast<int>(area_.height) / kValueLabelRoom);
-    ticks_ = ValueTicksFor(low, high, most);
+    ticks_ = ValueTicksFor(low - margin, high + margin, most);
   }
 
   void PaintGrid() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace varo {
 
@@ -228,14 +229,25 @@ std::optional<PlotTimeGiven> ReadPlotTime(std::string_view text) {
 }
 
 std::optional<std::int64_t> ResolvePlotTime(const PlotTimeGiven& given, PlotTimeKind kind,
-                                            std::int64_t start) {
+                                            std::int64_t first, std::int64_t last) {
   if (given.has_date) {
     if (kind == PlotTimeKind::kTimeOfDay) return std::nullopt;
     return given.day * kPlotMsPerDay + given.ms_of_day;
   }
-  std::int64_t ms = FloorDiv(start, kPlotMsPerDay) * kPlotMsPerDay + given.ms_of_day;
-  if (ms < start - kPlotMsPerDay / 2) ms += kPlotMsPerDay;
-  return ms;
+  const std::int64_t day_before = FloorDiv(first, kPlotMsPerDay) - 1;
+  const std::int64_t day_after = FloorDiv(last, kPlotMsPerDay) + 1;
+  std::int64_t nearest = day_before * kPlotMsPerDay + given.ms_of_day;
+  std::int64_t nearest_distance = std::numeric_limits<std::int64_t>::max();
+  for (std::int64_t day = day_before; day <= day_after; ++day) {
+    const std::int64_t ms = day * kPlotMsPerDay + given.ms_of_day;
+    if (ms >= first && ms <= last) return ms;
+    const std::int64_t distance = ms < first ? first - ms : ms - last;
+    if (distance < nearest_distance) {
+      nearest = ms;
+      nearest_distance = distance;
+    }
+  }
+  return nearest;
 }
 
 // The proleptic Gregorian calendar, counted in eras of 400 years.

@@ -55,12 +55,13 @@ struct PlotTimeGiven {
 };
 std::optional<PlotTimeGiven> ReadPlotTime(std::string_view text);
 
-// The time a given text means on a plot whose first sample is at start: a
-// date-time as written; a time of day on the start's day, or the next day's
-// when it falls more than half a day before the start (a run past midnight).
-// None when a date is given for a recording, whose lines have none.
+// The time a given text means for samples from first to last: a date-time as
+// written; a time of day on the first day within that range that has it, or,
+// when none has, on the day nearest to the range (a file of a run past
+// midnight, asked from before midnight). None when a date is given for a
+// recording, whose lines have none.
 std::optional<std::int64_t> ResolvePlotTime(const PlotTimeGiven& given, PlotTimeKind kind,
-                                            std::int64_t start);
+                                            std::int64_t first, std::int64_t last);
 
 // Days since 1970-01-01 of a civil date, and back.
 std::int64_t DaysFromCivil(int year, int month, int day);

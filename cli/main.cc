@@ -3,17 +3,23 @@
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtGlobal>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "chart/plot_svg.h"
 #include "cli/convert.h"
 #include "cli/download_command.h"
 #include "cli/log_session.h"
+#include "cli/plot_command.h"
+#include "cli/plot_png.h"
 #include "cli/record_command.h"
 #include "link/device_commands.h"
 #include "platform/file_stream.h"
@@ -35,8 +41,8 @@ constexpr milliseconds kReportWait{3000};
 
 constexpr char kDescription[] =
     "The VARO data logger from the command line, without a window: lists the serial\n"
-    "ports the search sees, shows and changes the instrument's settings, and converts\n"
-    "its files to CSV files with a header row.\n"
+    "ports the search sees, shows and changes the instrument's settings, records and\n"
+    "downloads, converts its files to CSV files with a header row and draws them whole.\n"
     "Exit status: 0 success, 1 failure, 2 bad command line.";
 
 std::string JsonText(const std::string& text) {
@@ -135,6 +141,100 @@ void PrintReport(const varo::LogSession& session, bool json) {
   }
 }
 
+// What plot was asked on the command line, its texts already read.
+struct PlotCommand {
+  varo::PlotRequest request;
+  std::string out;
+  varo::PlotFormat format = varo::PlotFormat::kPng;
+};
+
+// Reads the files and writes their picture; a PNG is painted on the offscreen
+// platform, so no display is needed or touched.
+int RunPlot(const PlotCommand& command, char* program) {
+  try {
+    const varo::LogPlot plot = varo::PlotLogs(command.request);
+    std::string bytes;
+    if (command.format == varo::PlotFormat::kSvg) {
+      bytes = varo::PlotSvg(plot.drawing);
+    } else {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      // The platform's notes on the environment (a missing runtime folder, say)
+      // are no concern of a picture's; its errors still show.
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+          std::cerr << kProgram << ": " << text.toStdString() << "\n";
+        }
+      });
+      int gui_argc = 1;
+      char* gui_argv[] = {program, nullptr};
+      const QGuiApplication gui(gui_argc, gui_argv);
+      const QByteArray png = varo::PlotPng(plot.drawing);
+      bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
+    }
+    varo::SystemFiles files;
+    files.Replace(command.out)->Write(bytes.data(), bytes.size());
+    std::cout << command.out << ": " << plot.lines << (plot.lines == 1 ? " line" : " lines");
+    if (plot.skipped > 0) std::cout << "; " << plot.skipped << " damaged lines left out";
+    std::cout << "\n";
+    return 0;
+  } catch (const varo::PlotMistake& mistake) {
+    Fail(std::string("plot: ") + mistake.what());
+    return kBadCommandLine;
+  } catch (const varo::PlatformError& error) {
+    Fail(error.what());
+    return kFailed;
+  }
+}
+
+// The plot's texts read, or the first mistake in them.
+std::optional<std::string> ReadPlotCommand(PlotCommand& command, const std::string& size,
+                                           const std::string& from, const std::string& to) {
+  varo::PlotRequest& request = command.request;
+  const int panels = request.join ? 1 : static_cast<int>(request.files.size());
+  if (!size.empty()) {
+    const std::optional<std::pair<int, int>> read = varo::ReadPlotSize(size);
+    if (!read) {
+      return "no picture size '" + size + "'; give WIDTHxHEIGHT in pixels, each from " +
+             std::to_string(varo::kPlotMinWidth) + " (width) or " +
+             std::to_string(varo::kPlotMinPanelHeight) + " (height) to " +
+             std::to_string(varo::kPlotMaxSide) + ", such as 1200x480.";
+    }
+    request.width = read->first;
+    request.height = read->second;
+  } else if (panels * varo::kPlotDefaultPanelHeight > varo::kPlotMaxSide) {
+    request.height = varo::kPlotMaxSide;
+  }
+  const int height = request.height > 0 ? request.height : panels * varo::kPlotDefaultPanelHeight;
+  if (height / panels < varo::kPlotMinPanelHeight) {
+    return "a picture " + std::to_string(height) + " pixels high has no room for " +
+           std::to_string(panels) + " panels of " + std::to_string(varo::kPlotMinPanelHeight) +
+           "; give a larger --size, --join, or fewer files.";
+  }
+  const auto read_time =
+      [](const std::string& text, const char* option,
+         std::optional<varo::PlotTimeGiven>& given) -> std::optional<std::string> {
+    if (text.empty()) return std::nullopt;
+    given = varo::ReadPlotTime(text);
+    if (given) return std::nullopt;
+    return std::string(option) + ": no time '" + text +
+           "'; give one as the axis shows it: 13:05, 13:05:07, 13:05:07.120, or with a saved "
+           "log's date, 2026-12-24 13:05.";
+  };
+  if (auto mistake = read_time(from, "--from", request.from)) return mistake;
+  if (auto mistake = read_time(to, "--to", request.to)) return mistake;
+  command.out = command.out.empty() ? varo::PlotName(request.files[0]) : command.out;
+  const std::optional<varo::PlotFormat> format = varo::PlotFormatOf(command.out);
+  if (!format) return "the picture's name must end in .png or .svg: '" + command.out + "'.";
+  command.format = *format;
+  for (const std::string& file : request.files) {
+    std::error_code ignored;
+    if (std::filesystem::equivalent(file, command.out, ignored)) {
+      return "the picture " + command.out + " would replace the file it draws.";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 namespace {
@@ -213,6 +313,35 @@ int Run(int argc, char** argv) {
       ->type_name("DURATION");
   record->add_flag("--once", record_request.once, "End when the port goes away");
 
+  CLI::App* plot = app.add_subcommand(
+      "plot",
+      "Draw recordings and saved logs whole, as a PNG or SVG picture: X, Y and Z in G against "
+      "time, each pixel column showing the lowest and highest sample it covers, and each "
+      "axis's peak marked with its value and time");
+  PlotCommand plot_command;
+  std::string size_text;
+  std::string from_text;
+  std::string to_text;
+  plot->add_option("FILE", plot_command.request.files,
+                   "The recordings, saved logs or converted CSV files to draw, one panel each")
+      ->required();
+  plot->add_option("-o,--out", plot_command.out,
+                   "The picture to write, .png or .svg, replaced if it exists (default: the "
+                   "first FILE without .csv, then .png)")
+      ->type_name("OUT");
+  plot->add_option("--size", size_text,
+                   "The picture's width and height in pixels (default 1200 wide, 480 high "
+                   "per panel)")
+      ->type_name("WxH");
+  plot->add_option("--from", from_text,
+                   "Draw from this time on: 13:05, 13:05:07.120, or for a saved log "
+                   "2026-12-24 13:05")
+      ->type_name("T");
+  plot->add_option("--to", to_text, "Draw up to this time, in the same forms")->type_name("T");
+  plot->add_flag("--join", plot_command.request.join,
+                 "Draw all FILEs on one time axis, as the files of one recording that rolled "
+                 "over to a new file, in the order given");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -270,7 +399,15 @@ int Run(int argc, char** argv) {
     }
   }
 
-  // A file's conversion needs neither the instrument nor an event loop.
+  // Neither drawing nor converting a file needs the instrument or an event loop.
+  if (plot->parsed()) {
+    if (const std::optional<std::string> mistake =
+            ReadPlotCommand(plot_command, size_text, from_text, to_text)) {
+      Fail("plot: " + *mistake);
+      return kBadCommandLine;
+    }
+    return RunPlot(plot_command, argv[0]);
+  }
   if (convert->parsed()) {
     try {
       varo::SystemFiles files;

@@ -136,17 +136,33 @@ TEST(PlotTimeTest, ReadsTheFormsTheAxisShows) {
   }
 }
 
-TEST(PlotTimeTest, ATimeOfDayBeforeTheStartBelongsToTheNextDayOnlyPastHalfADay) {
-  const std::int64_t start = 23 * kHour;  // a recording that runs past midnight
-  const PlotTimeGiven half_past_midnight{false, 0, 30 * kMinute};
-  const PlotTimeGiven just_before{false, 0, 22 * kHour + 59 * kMinute};
-  EXPECT_EQ(ResolvePlotTime(half_past_midnight, PlotTimeKind::kTimeOfDay, start),
-            kDay + 30 * kMinute);
-  EXPECT_EQ(ResolvePlotTime(just_before, PlotTimeKind::kTimeOfDay, start),
-            22 * kHour + 59 * kMinute);
+TEST(PlotTimeTest, ATimeOfDayFallsOnTheDayOfTheRangeThatHasItOrTheNearest) {
+  struct Case {
+    const char* name;
+    std::int64_t first;
+    std::int64_t last;
+    std::int64_t ms_of_day;
+    std::int64_t expected;
+  };
+  for (const Case& c :
+       {Case{"past midnight", 23 * kHour, 25 * kHour, 30 * kMinute, kDay + 30 * kMinute},
+        Case{"before midnight", 23 * kHour, 25 * kHour, 23 * kHour + kMinute, 23 * kHour + kMinute},
+        // Twenty hours from 08:00: 02:00 is the next day's.
+        Case{"near the end", 8 * kHour, 28 * kHour, 2 * kHour, kDay + 2 * kHour},
+        // A file that begins at midnight, asked from before it.
+        Case{"just before", kDay, kDay + 2 * kSecond, 23 * kHour + 59 * kMinute + 59 * kSecond,
+             kDay - kSecond},
+        Case{"just after", 10 * kHour, 11 * kHour, 11 * kHour + kMinute, 11 * kHour + kMinute},
+        // Over two days the first one that has it.
+        Case{"the first of two", 8 * kHour, kDay + 20 * kHour, 10 * kHour, 10 * kHour}}) {
+    EXPECT_EQ(ResolvePlotTime({false, 0, c.ms_of_day}, PlotTimeKind::kTimeOfDay, c.first, c.last),
+              c.expected)
+        << c.name;
+  }
   const PlotTimeGiven dated{true, kChristmasEve, kHour};
-  EXPECT_FALSE(ResolvePlotTime(dated, PlotTimeKind::kTimeOfDay, start));
-  EXPECT_EQ(ResolvePlotTime(dated, PlotTimeKind::kDateTime, 0), kChristmasEve * kDay + kHour);
+  EXPECT_FALSE(ResolvePlotTime(dated, PlotTimeKind::kTimeOfDay, 0, kHour));
+  EXPECT_EQ(ResolvePlotTime(dated, PlotTimeKind::kDateTime, 0, kHour),
+            kChristmasEve * kDay + kHour);
 }
 
 TEST(PlotTimeTest, CivilDatesRoundTrip) {

@@ -1,0 +1,259 @@
+// varo-log plot as a user runs it: files in, a picture out.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace varo::testing {
+namespace {
+
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// A folder of the test's own, and varo-log run in it without a display.
+class VaroLogPlotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/varo-plot-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+
+  Ran Run(const std::vector<std::string>& args) const {
+    const std::string out = Path("stdout");
+    const std::string err = Path("stderr");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::unsetenv("DISPLAY");
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("QT_QPA_PLATFORM");
+      const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(out_fd, 1);
+      ::dup2(err_fd, 2);
+      std::vector<std::string> texts{VARO_LOG_PATH, "plot"};
+      texts.insert(texts.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& text : texts) argv.push_back(text.data());
+      argv.push_back(nullptr);
+      ::execv(VARO_LOG_PATH, argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  }
+
+  // Two seconds of a recording at 10 ms from 10:05:07, flat but for one
+  // sample of X at 2.5 G at 10:05:08.230.
+  std::string PeakRecording() const {
+    const std::string path = Path("peak.csv");
+    std::ofstream file(path, std::ios::binary);
+    for (int ms = 0; ms < 2000; ms += 10) {
+      char line[64];
+      std::snprintf(line, sizeof line, "10:05:%02d.%03d, %s,-00.24,001.00\r\n", 7 + ms / 1000,
+                    ms % 1000, ms == 1230 ? "002.50" : "000.10");
+      file << line;
+    }
+    return path;
+  }
+
+  std::string root_;
+};
+
+// 680 pixels wide: 600 columns from column 64; the peak 1230 ms into 1991.
+constexpr int kPeakColumn = 64 + 1230 * 600 / 1991;
+
+TEST_F(VaroLogPlotTest, TheSvgMarksThePeakAtItsColumnWithItsValueAndTime) {
+  const Ran ran = Run({PeakRecording(), "-o", Path("peak.svg"), "--size", "680x400"});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, Path("peak.svg") + ": 200 lines\n");
+  const std::string svg = Slurp(Path("peak.svg"));
+  std::smatch marker;
+  ASSERT_TRUE(std::regex_search(
+      svg, marker, std::regex("<circle cx=\"([0-9.]+)\" cy=\"([0-9.]+)\"[^>]*stroke=\"#ff00ff\"")));
+  EXPECT_EQ(marker[1], std::to_string(kPeakColumn) + ".5");
+  std::smatch label;
+  ASSERT_TRUE(std::regex_search(
+      svg, label,
+      std::regex("<text x=\"([0-9.]+)\" y=\"([0-9.]+)\"[^>]*fill=\"#ff00ff\"[^>]*>X 2.50 G at "
+                 "10:05:08.230</text>")));
+  EXPECT_NEAR(std::stod(label[1]), std::stod(marker[1]), 10);
+  EXPECT_NEAR(std::stod(label[2]), std::stod(marker[2]), 20);
+  for (const char* text : {">Y -0.24 G at 10:05:07.000</text>", ">time of day</text>",
+                           ">10:05:08.0</text>", ">peak.csv  ·  recording, 200 lines</text>"}) {
+    EXPECT_NE(svg.find(text), std::string::npos) << text;
+  }
+}
+
+bool IsFuchsia(QRgb pixel) { return (pixel & 0xFFFFFF) == 0xFF00FF; }
+
+TEST_F(VaroLogPlotTest, ThePngShowsThePeakItsMarkerAndItsLabelWithoutADisplay) {
+  const std::string recording = PeakRecording();
+  ASSERT_EQ(Run({recording, "-o", Path("peak.svg"), "--size", "680x400"}).status, 0);
+  std::smatch marker;
+  const std::string svg = Slurp(Path("peak.svg"));
+  ASSERT_TRUE(
+      std::regex_search(svg, marker, std::regex("<circle cx=\"[0-9.]+\" cy=\"([0-9.]+)\"")));
+  const int peak_row = static_cast<int>(std::stod(marker[1]));
+
+  const Ran ran = Run({recording, "-o", Path("peak.png"), "--size", "680x400"});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  const QImage image(QString::fromStdString(Path("peak.png")));
+  ASSERT_EQ(image.width(), 680);
+  ASSERT_EQ(image.height(), 400);
+  // The trace reaches the peak's row in the peak's column, and only there:
+  // elsewhere it stays on its flat row.
+  EXPECT_TRUE(IsFuchsia(image.pixel(kPeakColumn, peak_row)));
+  int flat_row = 0;
+  while (flat_row < 400 && !IsFuchsia(image.pixel(100, flat_row))) ++flat_row;
+  ASSERT_GT(flat_row, peak_row + 20);
+  for (int x = 64; x < 664; ++x) {
+    // The stroke up to the peak, its ring, and its label to the right.
+    if (x >= kPeakColumn - 8 && x <= kPeakColumn + 200) continue;
+    for (int y = peak_row; y < flat_row - 1; ++y) {
+      ASSERT_FALSE(IsFuchsia(image.pixel(x, y))) << x << "," << y;
+    }
+  }
+  // The ring around it, and the label's ink to its right.
+  const auto tinted = [&image](int x, int y) {
+    const QColor c = image.pixelColor(x, y);
+    return c.red() - c.green() > 60 && c.blue() - c.green() > 60;
+  };
+  EXPECT_TRUE(tinted(kPeakColumn, peak_row - 5) || tinted(kPeakColumn, peak_row - 4));
+  EXPECT_TRUE(tinted(kPeakColumn - 5, peak_row) || tinted(kPeakColumn - 4, peak_row));
+  int ink = 0;
+  for (int x = kPeakColumn + 8; x < kPeakColumn + 150; ++x) {
+    for (int y = peak_row - 25; y < peak_row + 15; ++y) ink += tinted(x, y) ? 1 : 0;
+  }
+  EXPECT_GT(ink, 40);
+}
+
+TEST_F(VaroLogPlotTest, ASavedLogIsDrawnInDateAndTimeWithItsFourthValue) {
+  const Ran ran = Run({std::string(VARO_TEST_DATA) + "/saved_log.csv", "-o", Path("log.svg")});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const std::string svg = Slurp(Path("log.svg"));
+  for (const char* text :
+       {">date and time</text>", ">fourth</text>", ">X -2.24 G at 2010-01-17 20:21:39.420</text>",
+        ">saved_log.csv  ·  saved log, 1 G = 50, 3 lines</text>"}) {
+    EXPECT_NE(svg.find(text), std::string::npos) << text;
+  }
+  EXPECT_NE(svg.find("stroke=\"#ff0000\" points="), std::string::npos);  // the fourth's trace
+}
+
+// Files of one run past midnight, joined or one panel each; a range limits both.
+TEST_F(VaroLogPlotTest, JoinedFilesShareOneTimeAxisAcrossMidnight) {
+  const std::string before = Path("before.csv");
+  const std::string after = Path("after.csv");
+  std::ofstream(before, std::ios::binary) << "23:59:58.000, 000.10,000.00,001.00\r\n"
+                                             "23:59:59.990, 000.20,000.00,001.00\r\n";
+  std::ofstream(after, std::ios::binary) << "00:00:00.000, 000.30,000.00,001.00\r\n"
+                                            "00:00:02.000, 001.50,000.00,001.00\r\n";
+  Ran ran = Run({before, after, "--join", "-o", Path("joined.svg")});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  std::string svg = Slurp(Path("joined.svg"));
+  EXPECT_NE(svg.find(">00:00:00.0</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">before.csv to after.csv (2 files)  ·  recording, 4 lines</text>"),
+            std::string::npos);
+  EXPECT_NE(svg.find(">X 1.50 G at 00:00:02.000</text>"), std::string::npos);
+  EXPECT_NE(svg.find("height=\"480\""), std::string::npos);
+
+  ran = Run({before, after, "-o", Path("stacked.svg"), "--from", "23:59:59", "--to", "0:00:01"});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  svg = Slurp(Path("stacked.svg"));
+  EXPECT_NE(svg.find("height=\"960\""), std::string::npos);
+  EXPECT_NE(svg.find(">X 0.20 G at 23:59:59.990</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">X 0.30 G at 00:00:00.000</text>"), std::string::npos);
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;  // "{dir}" stands for the test's folder
+  int status;
+  std::string err_holds;
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class VaroLogPlotBadTest : public VaroLogPlotTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(VaroLogPlotBadTest, SaysWhyAndWritesNothing) {
+  const BadCase& c = GetParam();
+  std::ofstream(Path("empty.csv"), std::ios::binary);
+  std::ofstream(Path("binary.csv"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0", 11);
+  std::ofstream(Path("other.csv"), std::ios::binary) << "name,size\r\nfoo,12\r\nbar,7\r\n";
+  std::ofstream(Path("ok.csv"), std::ios::binary) << "10:00:00.000, 000.10,000.00,001.00\r\n";
+  std::filesystem::create_directory(Path("folder.csv"));
+  std::vector<std::string> args;
+  for (std::string arg : c.args) {
+    if (arg.rfind("{dir}", 0) == 0) arg.replace(0, 5, root_);
+    args.push_back(arg);
+  }
+  if (std::find(args.begin(), args.end(), "-o") == args.end()) {
+    args.insert(args.end(), {"-o", Path("out.svg")});
+  }
+  const Ran ran = Run(args);
+  EXPECT_EQ(ran.status, c.status) << ran.err;
+  EXPECT_NE(ran.err.find(c.err_holds), std::string::npos) << ran.err;
+  EXPECT_EQ(ran.out, "");
+  EXPECT_FALSE(std::filesystem::exists(Path("out.svg")));
+}
+
+const BadCase kBadCases[] = {
+    {"AnEmptyFile", {"{dir}/empty.csv"}, 1, "empty.csv"},
+    {"ABinaryFile", {"{dir}/binary.csv"}, 1, "binary.csv"},
+    {"AFolder", {"{dir}/folder.csv"}, 1, "folder.csv"},
+    {"LinesOfAnotherProgram", {"{dir}/other.csv"}, 1, "other.csv"},
+    {"AMissingFile", {"{dir}/missing.csv"}, 1, "missing.csv"},
+    {"ABadOneAmongGoodOnes", {"{dir}/ok.csv", "{dir}/other.csv"}, 1, "other.csv"},
+    {"ARecordingJoinedToASavedLog",
+     {"{dir}/ok.csv", VARO_TEST_DATA "/saved_log.csv", "--join"},
+     1,
+     "only files of one run join"},
+    {"NoLineInTheRange", {"{dir}/ok.csv", "--from", "11:00"}, 1, "no line lies between"},
+    {"ASizeWithoutHeight", {"{dir}/ok.csv", "--size", "800x"}, 2, "no picture size '800x'"},
+    {"ASizeTooSmall", {"{dir}/ok.csv", "--size", "100x100"}, 2, "no picture size"},
+    {"ASizeOfWords", {"{dir}/ok.csv", "--size", "big"}, 2, "no picture size"},
+    {"TooLowForItsPanels", {"{dir}/ok.csv", "{dir}/ok.csv", "--size", "800x200"}, 2, "no room"},
+    {"AnHourPastTheDay", {"{dir}/ok.csv", "--from", "24:00"}, 2, "--from: no time '24:00'"},
+    {"ADateForARecording", {"{dir}/ok.csv", "--to", "2026-12-24 10:00"}, 2, "have no date"},
+    {"ARangeBackwards", {"{dir}/ok.csv", "--from", "10:00:01", "--to", "10:00"}, 2, "is after"},
+    {"AnotherPictureFormat",
+     {"{dir}/ok.csv", "-o", "{dir}/out.jpg"},
+     2,
+     "must end in .png or .svg"},
+    {"NoFile", {}, 2, "FILE is required"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, VaroLogPlotBadTest, ::testing::ValuesIn(kBadCases),
+                         [](const ::testing::TestParamInfo<BadCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace varo::testing
