@@ -45,6 +45,8 @@ constexpr std::int64_t kTimeSteps[] = {1,
                                        14 * kPlotMsPerDay,
                                        30 * kPlotMsPerDay};
 constexpr std::int64_t kLongestStep = 30 * kPlotMsPerDay;
+// Beyond two weeks a date-time axis is marked in calendar months.
+constexpr std::int64_t kMonthlySteps = 14 * kPlotMsPerDay;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
@@ -157,9 +159,47 @@ std::int64_t TimeStepFor(std::int64_t begin, std::int64_t end, int most) {
   return months * kLongestStep;
 }
 
+namespace {
+
+// A saved log over months is marked on the first days of whole months, or of
+// whole years: "2010-03", "2011".
+std::vector<TimeTick> CalendarTicks(std::int64_t begin, std::int64_t end, int most) {
+  static constexpr int kMonthSteps[] = {1, 2, 3, 6, 12, 24, 60, 120, 240, 600, 1200};
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  CivilFromDays(FloorDiv(begin, kPlotMsPerDay), year, month, day);
+  const int first_month = year * 12 + month - 1;
+  CivilFromDays(FloorDiv(end, kPlotMsPerDay), year, month, day);
+  const int last_month = year * 12 + month - 1;
+  int step = kMonthSteps[0];
+  for (const int months : kMonthSteps) {
+    step = months;
+    if ((last_month - first_month) / months + 1 <= most) break;
+  }
+  std::vector<TimeTick> ticks;
+  for (int m = (first_month + step - 1) / step * step; m <= last_month + 1; m += step) {
+    const std::int64_t ms = DaysFromCivil(m / 12, m % 12 + 1, 1) * kPlotMsPerDay;
+    if (ms < begin || ms > end) continue;
+    char text[16];
+    if (step % 12 == 0) {
+      std::snprintf(text, sizeof text, "%04d", m / 12);
+    } else {
+      std::snprintf(text, sizeof text, "%04d-%02d", m / 12, m % 12 + 1);
+    }
+    ticks.push_back({ms, text});
+  }
+  return ticks;
+}
+
+}  // namespace
+
 std::vector<TimeTick> TimeTicksFor(std::int64_t begin, std::int64_t end, PlotTimeKind kind,
                                    int most) {
   const std::int64_t step = TimeStepFor(begin, end, most);
+  if (kind == PlotTimeKind::kDateTime && step > kMonthlySteps) {
+    return CalendarTicks(begin, end, most);
+  }
   const bool seconds = step % kMsPerMinute != 0;
   const int decimals = SecondDecimals(step);
   std::vector<TimeTick> ticks;

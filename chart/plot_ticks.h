@@ -38,7 +38,8 @@ std::int64_t TimeStepFor(std::int64_t begin, std::int64_t end, int most);
 
 // The marks at whole steps between begin and end, labelled as precisely as
 // the step needs. Date-times name the date on the first mark and where it
-// changes.
+// changes; over more than a few weeks they fall on the first days of whole
+// months or years.
 std::vector<TimeTick> TimeTicksFor(std::int64_t begin, std::int64_t end, PlotTimeKind kind,
                                    int most);
 

@@ -104,7 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
                  (kChristmasEve + 3) * kDay,
                  PlotTimeKind::kDateTime,
                  4,
-                 {"2026-12-24", "2026-12-25", "2026-12-26", "2026-12-27"}}));
+                 {"2026-12-24", "2026-12-25", "2026-12-26", "2026-12-27"}},
+        // A year of records: whole quarters; six years: every second year.
+        TimeCase{DaysFromCivil(2010, 1, 17) * kDay,
+                 DaysFromCivil(2011, 1, 1) * kDay,
+                 PlotTimeKind::kDateTime,
+                 5,
+                 {"2010-04", "2010-07", "2010-10", "2011-01"}},
+        TimeCase{DaysFromCivil(2010, 1, 17) * kDay,
+                 DaysFromCivil(2016, 5, 1) * kDay,
+                 PlotTimeKind::kDateTime,
+                 4,
+                 {"2012", "2014", "2016"}}));
 
 TEST(TimeTicksTest, StepsBeyondTheTableAreWholeMonthsOfThirtyDays) {
   EXPECT_EQ(TimeStepFor(0, 3000 * kDay, 10), 300 * kDay);
