@@ -58,6 +58,7 @@ class VaroLogPlotTest : public ::testing::Test {
       std::vector<std::string> texts{VARO_LOG_PATH, "plot"};
       texts.insert(texts.end(), args.begin(), args.end());
       std::vector<char*> argv;
+      argv.reserve(texts.size() + 1);
       for (std::string& text : texts) argv.push_back(text.data());
       argv.push_back(nullptr);
       ::execv(VARO_LOG_PATH, argv.data());
@@ -71,7 +72,7 @@ class VaroLogPlotTest : public ::testing::Test {
   // Two seconds of a recording at 10 ms from 10:05:07, flat but for one
   // sample of X at 2.5 G at 10:05:08.230.
   std::string PeakRecording() const {
-    const std::string path = Path("peak.csv");
+    std::string path = Path("peak.csv");
     std::ofstream file(path, std::ios::binary);
     for (int ms = 0; ms < 2000; ms += 10) {
       char line[64];
@@ -204,7 +205,8 @@ class VaroLogPlotBadTest : public VaroLogPlotTest, public ::testing::WithParamIn
 
 TEST_P(VaroLogPlotBadTest, SaysWhyAndWritesNothing) {
   const BadCase& c = GetParam();
-  std::ofstream(Path("empty.csv"), std::ios::binary);
+  std::ofstream empty(Path("empty.csv"), std::ios::binary);
+  empty.close();
   std::ofstream(Path("binary.csv"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0", 11);
   std::ofstream(Path("other.csv"), std::ios::binary) << "name,size\r\nfoo,12\r\nbar,7\r\n";
   std::ofstream(Path("ok.csv"), std::ios::binary) << "10:00:00.000, 000.10,000.00,001.00\r\n";
