@@ -176,6 +176,7 @@ int RunPlot(const PlotCommand& command, char* program) {
     std::cout << command.out << ": " << plot.lines << (plot.lines == 1 ? " line" : " lines");
     if (plot.skipped > 0) std::cout << "; " << plot.skipped << " damaged lines left out";
     std::cout << "\n";
+    for (const std::string& cut : plot.cut_at_zero_byte) Fail(cut);
     return 0;
   } catch (const varo::PlotMistake& mistake) {
     Fail(std::string("plot: ") + mistake.what());

@@ -40,6 +40,7 @@ struct Panel {
   std::int64_t last = std::numeric_limits<std::int64_t>::min();
   std::int64_t lines = 0;
   std::int64_t skipped = 0;
+  std::vector<std::string> cut_at_zero_byte;
 };
 
 const char* KindText(LogKind kind) {
@@ -78,6 +79,11 @@ void FindExtent(Panel& panel) {
     if (lines == 0) throw PlatformError(file + ": no line to draw.");
     panel.lines += lines;
     panel.skipped += reader.Skipped();
+    if (reader.EndedAtZeroByte()) {
+      panel.cut_at_zero_byte.push_back(file + ": a zero byte after line " +
+                                       std::to_string(reader.LinesRead()) +
+                                       " ends its text; what follows is not drawn.");
+    }
   }
 }
 
@@ -163,6 +169,8 @@ LogPlot PlotLogs(const PlotRequest& request) {
     }
     plot.lines += panel.lines;
     plot.skipped += panel.skipped;
+    plot.cut_at_zero_byte.insert(plot.cut_at_zero_byte.end(), panel.cut_at_zero_byte.begin(),
+                                 panel.cut_at_zero_byte.end());
     drawn.push_back({Title(panel), kind, envelope.get()});
     plot.envelopes.push_back(std::move(envelope));
   }

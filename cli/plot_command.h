@@ -42,6 +42,9 @@ struct LogPlot {
   std::int64_t lines = 0;    // drawn, over all files
   std::int64_t skipped = 0;  // damaged lines left out
   int panels = 0;
+  // Files whose lines ended at a zero byte, with what was read of them: what
+  // followed it is not drawn.
+  std::vector<std::string> cut_at_zero_byte;
   // The envelopes the drawing was made of, one per panel.
   std::vector<std::unique_ptr<PlotEnvelope>> envelopes;
 };

@@ -192,6 +192,22 @@ TEST_F(VaroLogPlotTest, JoinedFilesShareOneTimeAxisAcrossMidnight) {
   EXPECT_NE(svg.find(">X 0.30 G at 00:00:00.000</text>"), std::string::npos);
 }
 
+// A zero byte after the first line ends the text, as the window's replay reads
+// it: the lines before it are drawn, and the user is told.
+TEST_F(VaroLogPlotTest, AZeroByteEndsTheLinesDrawnAndSaysSo) {
+  const std::string cut = Path("cut.csv");
+  std::ofstream(cut, std::ios::binary) << std::string(
+      "10:00:00.000, 000.10,000.00,001.00\r\n10:00:00.010, 000.20,000.00,001.00\r\n\0"
+      "10:00:00.020, 009.00,000.00,001.00\r\n",
+      109);
+  const Ran ran = Run({cut, "-o", Path("cut.svg")});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, Path("cut.svg") + ": 2 lines\n");
+  EXPECT_NE(ran.err.find(cut + ": a zero byte after line 2 ends its text"), std::string::npos)
+      << ran.err;
+  EXPECT_NE(Slurp(Path("cut.svg")).find(">X 0.20 G at 10:00:00.010</text>"), std::string::npos);
+}
+
 struct BadCase {
   const char* name;
   std::vector<std::string> args;  // "{dir}" stands for the test's folder
