@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace varo {
 
@@ -16,6 +18,11 @@ int PlotEnvelope::ColumnOf(std::int64_t time_ms) const {
   // in range for any date a saved log can hold.
   const std::int64_t span = end_ - begin_ + 1;
   const std::int64_t offset = std::clamp(time_ms - begin_, -span, 2 * span);
+  if (std::abs(offset) > std::numeric_limits<std::int64_t>::max() / Columns()) {
+    // Thousands of years over thousands of columns: a pixel is centuries wide.
+    return static_cast<int>(
+        std::floor(static_cast<double>(offset) / static_cast<double>(span) * Columns()));
+  }
   const std::int64_t scaled = offset * Columns();
   return static_cast<int>(scaled >= 0 ? scaled / span : -((-scaled + span - 1) / span));
 }

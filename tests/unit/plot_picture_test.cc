@@ -66,6 +66,17 @@ TEST(PlotEnvelopeTest, ThePeakIsTheLargestMagnitudeAndSamplesOutsideTheRangeAreL
   EXPECT_FALSE(envelope.HasFourth());
 }
 
+// A saved log's dates come from its lines: years 0000 to 9999 must not
+// overflow the column of a picture 20,000 pixels wide.
+TEST(PlotEnvelopeTest, TenThousandYearsOverTheWidestPictureKeepTheirColumns) {
+  constexpr std::int64_t kYears = std::int64_t{10000} * 366 * 24 * 3600 * 1000;
+  const PlotEnvelope envelope(20000, -kYears / 2, kYears / 2);
+  EXPECT_EQ(envelope.ColumnOf(-kYears / 2), 0);
+  EXPECT_EQ(envelope.ColumnOf(0), 9999);  // the span counts its last millisecond in
+  EXPECT_EQ(envelope.ColumnOf(kYears / 2), 19999);
+  EXPECT_EQ(envelope.ColumnOf(kYears * 2), 40000);
+}
+
 template <typename T>
 std::vector<T> ShapesOf(const PlotDrawing& drawing) {
   std::vector<T> found;
