@@ -539,13 +539,16 @@ TEST_F(VaroLogRecordTest, AFullDiskEndsTheRunWithTheFileClosedOnAWholeLine) {
       << outcome.out;
 }
 
-// The port goes away after 300 frames; unless the run is --once, a second
-// simulator comes in its place: announced as the first, or behind the fixed
-// port's path, as a replugged adapter comes back at its link.
+// The port goes away after 300 frames. Where the instrument comes back, a
+// second simulator comes in its place: announced as the first, or behind the
+// fixed port's path, as a replugged adapter comes back at its link.
 struct ReturnCase {
   const char* name;
   bool fixed_port;
-  bool once;
+  std::vector<std::string> args;
+  bool comes_back;
+  int status;
+  std::size_t files;
 };
 
 void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
@@ -563,14 +566,14 @@ TEST_P(VaroLogReturnTest, EveryFrameThatArrivedIsInSomeFile) {
     first.emplace_back("--no-announce");
     args.insert(args.end(), {"--port", link});
   }
-  if (c.once) args.emplace_back("--once");
+  args.insert(args.end(), c.args.begin(), c.args.end());
   StartSim(first);
   ASSERT_EQ(::symlink(sim_->slave_path().c_str(), link.c_str()), 0);
   const std::string second_log = root_ + "/frames2.log";
   std::unique_ptr<SimProcess> second;
 
   const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys", [&](pid_t pid) {
-    if (c.once) return;
+    if (!c.comes_back) return;
     EXPECT_TRUE(sim_->WaitForExit(std::chrono::seconds(10)));
     second = Sim(second_log, c.fixed_port ? std::vector<std::string>{"--no-announce"}
                                           : std::vector<std::string>{});
@@ -581,35 +584,35 @@ TEST_P(VaroLogReturnTest, EveryFrameThatArrivedIsInSomeFile) {
     ::kill(pid, SIGTERM);
   });
 
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
   EXPECT_NE(outcome.err.find("went away"), std::string::npos) << outcome.err;
   std::size_t files = 0;
   const std::size_t lines = RecordedLines(&files).size();
-  if (c.once) {
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(lines, 300u);
-    EXPECT_EQ(files, 1u);
-    EXPECT_NE(outcome.out.find("Recorded 300 frames into 1 file in "), std::string::npos)
-        << outcome.out;
+  const std::size_t sent = 300 + (c.comes_back ? LinesOf(second_log).size() : 0);
+  EXPECT_EQ(lines, sent);
+  EXPECT_EQ(files, c.files);
+  const std::string recorded = "Recorded " + std::to_string(sent) + " frames into " +
+                               std::to_string(c.files) + (c.files == 1 ? " file" : " files") +
+                               " in [0-9.]+ s";
+  if (c.status != 0) {
+    EXPECT_TRUE(std::regex_search(outcome.out, std::regex(recorded + "\\.\n"))) << outcome.out;
     return;
   }
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(outcome.err.find("Searching for it again."), std::string::npos) << outcome.err;
-  EXPECT_NE(outcome.out.find("The instrument answered again on COM"), std::string::npos)
+  EXPECT_EQ(outcome.out.find("The instrument answered again on COM") != std::string::npos,
+            c.comes_back)
       << outcome.out;
-  const std::size_t sent = 300 + LinesOf(second_log).size();
-  EXPECT_EQ(lines, sent);
-  EXPECT_EQ(files, 2u);
   EXPECT_TRUE(std::regex_search(
-      outcome.out, std::regex("Recorded " + std::to_string(sent) +
-                              " frames into 2 files in [0-9.]+ s, 1 gap \\([0-9.]+ s without "
-                              "the instrument\\)\\.\n")))
+      outcome.out, std::regex(recorded + ", 1 gap \\([0-9.]+ s without the instrument\\)\\.\n")))
       << outcome.out;
 }
 
 const ReturnCase kReturnCases[] = {
-    {"OnceEndsTheRun", false, true},
-    {"TheSearchFindsTheInstrumentAgain", false, false},
-    {"AFixedPortComesBackAtItsPath", true, false},
+    {"OnceEndsTheRun", false, {"--once"}, false, 1, 1},
+    {"TheSearchFindsTheInstrumentAgain", false, {}, true, 0, 2},
+    {"AFixedPortComesBackAtItsPath", true, {}, true, 0, 2},
+    // The port goes after 0.75 s: the run time ends the search.
+    {"TheRunTimeEndsTheSearch", false, {"--for", "2s"}, false, 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(PortGoesAway, VaroLogReturnTest, ::testing::ValuesIn(kReturnCases),
