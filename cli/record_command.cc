@@ -326,7 +326,8 @@ int RecordRun::Run() {
     session_.RunUntil([this] { return Ended(); });
     if (Ended() || !session_.PortLost() || request_.once) break;
     if (!AwaitInstrument()) break;
-    std::cout << "The instrument answered again on " << session_.SelectedPortText() << ".\n";
+    std::cout << "The instrument answered again on " << session_.SelectedPortText() << ".\n"
+              << std::flush;
     if (!BeginFile()) break;
   }
   status_line.stop();
