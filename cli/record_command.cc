@@ -162,6 +162,10 @@ std::optional<std::chrono::milliseconds> DurationOf(const std::string& text) {
 
 namespace {
 
+double SecondsSince(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
 // One run of `record`: live frames into the recorder's files, from the first
 // answer of the instrument to a signal, the run time or a failure, across
 // every time the port goes away and the instrument answers again.
@@ -193,13 +197,10 @@ class RecordRun {
   // After the port went away: false when the run ended while searching.
   bool AwaitInstrument();
   void ShowStatusLine();
-  void ClearStatusLine() {
+  void ClearStatusLine() const {
     if (terminal_) std::cout << "\r\033[K" << std::flush;
   }
   void PrintSummary();
-  double Seconds(std::chrono::steady_clock::time_point from) const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-  }
 
   LogSession& session_;
   const RecordRequest& request_;
@@ -268,12 +269,12 @@ bool RecordRun::AwaitInstrument() {
   searching_ = true;
   const bool back = session_.FindInstrumentAgain([this] { return Ended(); }, kReportWait);
   searching_ = false;
-  gap_seconds_ += Seconds(lost);
+  gap_seconds_ += SecondsSince(lost);
   return back;
 }
 
 void RecordRun::ShowStatusLine() {
-  const double seconds = Seconds(started_);
+  const double seconds = SecondsSince(started_);
   std::cout << "\r\033[K" << frame_count_ << " frames, "
             << static_cast<long long>(seconds > 0 ? static_cast<double>(frame_count_) / seconds : 0)
             << "/s, ";
@@ -294,7 +295,7 @@ void RecordRun::PrintSummary() {
   const std::int64_t not_written = earlier_lines_not_written_ + recorder_.LinesNotWritten();
   std::cout << "Recorded " << frame_count_ << " frames into " << file_names_.size()
             << (file_names_.size() == 1 ? " file" : " files") << " in "
-            << SecondsText(Seconds(started_));
+            << SecondsText(SecondsSince(started_));
   if (gaps_ > 0) {
     std::cout << ", " << gaps_ << (gaps_ == 1 ? " gap (" : " gaps (") << SecondsText(gap_seconds_)
               << " without the instrument)";
