@@ -611,8 +611,8 @@ const ReturnCase kReturnCases[] = {
     {"OnceEndsTheRun", false, {"--once"}, false, 1, 1},
     {"TheSearchFindsTheInstrumentAgain", false, {}, true, 0, 2},
     {"AFixedPortComesBackAtItsPath", true, {}, true, 0, 2},
-    // The port goes after 0.75 s: the run time ends the search.
-    {"TheRunTimeEndsTheSearch", false, {"--for", "2s"}, false, 0, 1},
+    // The port goes after 0.75 s of frames: the run time ends the search.
+    {"TheRunTimeEndsTheSearch", false, {"--for", "3s"}, false, 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(PortGoesAway, VaroLogReturnTest, ::testing::ValuesIn(kReturnCases),
