@@ -51,6 +51,7 @@ LogSession::LogSession(const LogPlaces& places)
   port_.SetOnPortLost([this](const std::string& message) {
     if (link_.LinkState() == LiveStream) link_.EndLiveHere();
     failure_ = message;
+    port_lost_ = true;
   });
   port_.SetEventGate([this](const std::function<void()>& event) { Run(event); });
   port_.SetErrorReporter([this](const std::string& message) { failure_ = message; });
@@ -248,6 +249,46 @@ void LogSession::StopLive(std::chrono::milliseconds quiet, std::chrono::millisec
   // The time running out is no failure: the frames taken by then are kept.
   WaitUntil([&quiet_now] { return quiet_now; }, most, std::string());
   if (Live()) Run([this] { link_.EndLiveHere(); });
+}
+
+bool LogSession::FindInstrumentAgain(const std::function<bool()>& stop,
+                                     std::chrono::milliseconds report_wait) {
+  ask_on_find_ = false;
+  // The first look comes an interval after the loss: by then a simulator's
+  // announcement of the port that went away is gone too.
+  bool look_due = false;
+  QTimer look;
+  look.setInterval(kSearchIntervalMs);
+  QObject::connect(&look, &QTimer::timeout, [&look_due] { look_due = true; });
+  look.start();
+  while (!stop()) {
+    if (!look_due) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      continue;
+    }
+    look_due = false;
+    failure_.clear();
+    port_lost_ = false;
+    Tick();
+    if (!failure_.empty() || ports_.SelectedPort == kNoPort) continue;
+    const int before = reports_;
+    Run([this] { link_.RequestReport(); });
+    if (failure_.empty()) {
+      WaitUntil([&] { return stop() || (reports_ > before && link_.LinkState() == Idle); },
+                report_wait, "no report");
+    }
+    if (failure_.empty() && reports_ > before) return true;
+    // Nothing answered there yet: the next look opens the port afresh.
+    Run([this] { link_.ClosePort(); });
+  }
+  failure_.clear();
+  port_lost_ = false;
+  return false;
+}
+
+std::string LogSession::SelectedPortText() const {
+  return "COM" + std::to_string(ports_.SelectedPort) + " (" +
+         port_table_.PathFor(ports_.SelectedPort) + ")";
 }
 
 bool LogSession::RunUntil(const std::function<bool()>& done) {

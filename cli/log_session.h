@@ -86,6 +86,15 @@ class LogSession : private LinkEvents {
   // lets them go, a recording without a display keeps every frame sent.
   void StopLive(std::chrono::milliseconds quiet, std::chrono::milliseconds most);
   bool Live() const { return link_.LinkState() == LiveStream; }
+  // The kept failure is the port going away; live mode has ended with it.
+  bool PortLost() const { return port_lost_; }
+  // After a loss: forgets it and searches as at the start, asking each port
+  // found for the report, until one answers (true) or stop() holds (false).
+  // A port that cannot be opened or does not answer is looked at again.
+  bool FindInstrumentAgain(const std::function<bool()>& stop,
+                           std::chrono::milliseconds report_wait);
+  // The selected port as a user reads it: "COM130 (/dev/pts/7)".
+  std::string SelectedPortText() const;
   // Runs the event loop until done() holds or a failure is kept.
   bool RunUntil(const std::function<bool()>& done);
 
@@ -150,6 +159,7 @@ class LogSession : private LinkEvents {
   std::string failure_;
   std::function<void(const std::uint8_t*, int)> on_live_block_;
   std::uint64_t live_blocks_ = 0;
+  bool port_lost_ = false;
 };
 
 }  // namespace varo

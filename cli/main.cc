@@ -312,7 +312,9 @@ int Run(int argc, char** argv) {
       ->type_name("INTERVAL");
   record->add_option("--for", for_text, "End the recording after this long (30s, 10min, 2h)")
       ->type_name("DURATION");
-  record->add_flag("--once", record_request.once, "End when the port goes away");
+  record->add_flag("--once", record_request.once,
+                   "End the run (status 1) when the port goes away, instead of searching "
+                   "for the instrument and going on in a new file");
 
   CLI::App* plot = app.add_subcommand(
       "plot",

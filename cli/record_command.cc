@@ -9,10 +9,13 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <set>
+#include <utility>
 
 #include "measure/live_frame.h"
 #include "platform/file_stream.h"
+#include "platform/platform_error.h"
 #include "qt/qt_clock.h"
 #include "recording/real_time_recorder.h"
 #include "recording/recorder_state.h"
@@ -54,6 +57,49 @@ class BaseChoice : public SaveFileChooser {
 
  private:
   std::string base_;
+};
+
+// The system's files, with the first write that failed kept in the system's
+// words: unattended, that write ends the run, so the recorder's sentence that
+// recording goes on is not the one to print.
+class WatchedFiles : public OutputFiles {
+ public:
+  std::unique_ptr<OutputFile> CreateNew(const std::string& path) override {
+    return Watched(files_.CreateNew(path));
+  }
+  std::unique_ptr<OutputFile> Replace(const std::string& path) override {
+    return Watched(files_.Replace(path));
+  }
+  bool Exists(const std::string& path) const override { return files_.Exists(path); }
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  class WatchedFile : public OutputFile {
+   public:
+    WatchedFile(std::unique_ptr<OutputFile> file, std::string& failure)
+        : file_(std::move(file)), failure_(failure) {}
+    void Write(const char* data, std::size_t size) override {
+      try {
+        file_->Write(data, size);
+      } catch (const PlatformError& error) {
+        if (failure_.empty()) failure_ = error.what();
+        throw;
+      }
+    }
+    const std::string& Path() const override { return file_->Path(); }
+
+   private:
+    std::unique_ptr<OutputFile> file_;
+    std::string& failure_;
+  };
+
+  std::unique_ptr<OutputFile> Watched(std::unique_ptr<OutputFile> file) {
+    if (!file) return file;
+    return std::make_unique<WatchedFile>(std::move(file), failure_);
+  }
+
+  SystemFiles files_;
+  std::string failure_;
 };
 
 // The recorder's status, as events on the terminal.
@@ -114,6 +160,197 @@ std::optional<std::chrono::milliseconds> DurationOf(const std::string& text) {
   return std::chrono::milliseconds(ms);
 }
 
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// One run of `record`: live frames into the recorder's files, from the first
+// answer of the instrument to a signal, the run time or a failure, across
+// every time the port goes away and the instrument answers again.
+class RecordRun {
+ public:
+  RecordRun(LogSession& session, const RecordRequest& request, const bool& stop)
+      : session_(session),
+        request_(request),
+        stop_(stop),
+        terminal_(::isatty(1) != 0),
+        choice_(request.base),
+        status_(terminal_),
+        recorder_(settings_, choice_, status_, clock_, files_) {
+    settings_.SaveIntervalSec = request.every_sec;
+    session_.SetOnLiveBlock([this](const std::uint8_t* block, int size) { Take(block, size); });
+  }
+  RecordRun(const RecordRun&) = delete;
+  RecordRun& operator=(const RecordRun&) = delete;
+  ~RecordRun() { session_.SetOnLiveBlock(nullptr); }
+
+  int Run();
+
+ private:
+  void Take(const std::uint8_t* block, int size);
+  // A new file and live mode; false for a failure that ends the run (a port
+  // lost on the way is left to the loop).
+  bool BeginFile();
+  bool Ended() const { return stop_ || time_up_ || !write_failure_.empty(); }
+  // After the port went away: false when the run ended while searching.
+  bool AwaitInstrument();
+  void ShowStatusLine();
+  void ClearStatusLine() const {
+    if (terminal_) std::cout << "\r\033[K" << std::flush;
+  }
+  void PrintSummary();
+
+  LogSession& session_;
+  const RecordRequest& request_;
+  const bool& stop_;
+  const bool terminal_;
+  RecorderSettings settings_;
+  BaseChoice choice_;
+  StatusLines status_;
+  QtClock clock_;
+  WatchedFiles files_;
+  RealTimeRecorder recorder_;
+  LiveFrameStream frames_;
+  std::chrono::steady_clock::time_point started_;
+  std::int64_t frame_count_ = 0;
+  std::set<std::string> file_names_;
+  // Lines the files of earlier stretches of the run miss.
+  std::int64_t earlier_lines_not_written_ = 0;
+  int gaps_ = 0;
+  double gap_seconds_ = 0;
+  bool searching_ = false;
+  bool time_up_ = false;
+  std::string write_failure_;
+  std::string failure_;
+};
+
+void RecordRun::Take(const std::uint8_t* block, int size) {
+  const ReportValues& report = session_.Values();
+  const SampleSettings under{report.SamplePeriodMs, report.SamplesPerSecond, report.CountsPerG};
+  frames_.Begin(block, size);
+  while (const std::optional<RawSample> raw = frames_.NextFrame()) {
+    recorder_.RecordSample(ScaledSample{(*raw)[kAxisX], (*raw)[kAxisY], (*raw)[kAxisZ]}, under);
+    ++frame_count_;
+  }
+  frames_.End();
+  file_names_.insert(recorder_.FileName());
+  const std::string told = recorder_.TakeFailure();
+  if (write_failure_.empty() && !told.empty()) {
+    write_failure_ = files_.Failure().empty() ? told : files_.Failure();
+  }
+}
+
+bool RecordRun::BeginFile() {
+  earlier_lines_not_written_ += recorder_.LinesNotWritten();
+  try {
+    if (!recorder_.Start()) return false;
+  } catch (const std::exception& error) {
+    failure_ = error.what();
+    return false;
+  }
+  file_names_.insert(recorder_.FileName());
+  frames_.Reset();
+  if (!session_.StartLive() && !session_.PortLost()) {
+    recorder_.Stop();
+    failure_ = session_.Failure();
+    return false;
+  }
+  return true;
+}
+
+bool RecordRun::AwaitInstrument() {
+  recorder_.Stop();
+  ClearStatusLine();
+  std::cerr << "varo-log: " << session_.Failure() << " Searching for it again.\n" << std::flush;
+  ++gaps_;
+  const auto lost = std::chrono::steady_clock::now();
+  searching_ = true;
+  const bool back = session_.FindInstrumentAgain([this] { return Ended(); }, kReportWait);
+  searching_ = false;
+  gap_seconds_ += SecondsSince(lost);
+  return back;
+}
+
+void RecordRun::ShowStatusLine() {
+  const double seconds = SecondsSince(started_);
+  std::cout << "\r\033[K" << frame_count_ << " frames, "
+            << static_cast<long long>(seconds > 0 ? static_cast<double>(frame_count_) / seconds : 0)
+            << "/s, ";
+  if (searching_) {
+    std::cout << "searching for the instrument" << std::flush;
+    return;
+  }
+  const std::int32_t per_second = session_.Values().SamplesPerSecond;
+  const double next =
+      request_.every_sec -
+      (per_second > 0 ? static_cast<double>(recorder_.State().RecordLineCount) / per_second : 0.0);
+  std::cout << recorder_.FileName() << ", next file in " << SecondsText(next > 0 ? next : 0)
+            << std::flush;
+}
+
+void RecordRun::PrintSummary() {
+  file_names_.erase(std::string());
+  const std::int64_t not_written = earlier_lines_not_written_ + recorder_.LinesNotWritten();
+  std::cout << "Recorded " << frame_count_ << " frames into " << file_names_.size()
+            << (file_names_.size() == 1 ? " file" : " files") << " in "
+            << SecondsText(SecondsSince(started_));
+  if (gaps_ > 0) {
+    std::cout << ", " << gaps_ << (gaps_ == 1 ? " gap (" : " gaps (") << SecondsText(gap_seconds_)
+              << " without the instrument)";
+  }
+  if (not_written > 0) std::cout << "; " << not_written << " lines could not be written";
+  std::cout << ".\n" << std::flush;
+}
+
+int RecordRun::Run() {
+  if (!session_.FindPort(kPortWait) || !session_.RequestReport(kReportWait)) {
+    std::cerr << "varo-log: " << session_.Failure() << "\n";
+    return 1;
+  }
+  started_ = std::chrono::steady_clock::now();
+  if (!BeginFile()) {
+    std::cerr << "varo-log: " << failure_ << "\n";
+    return 1;
+  }
+
+  QTimer run_time;
+  run_time.setSingleShot(true);
+  QObject::connect(&run_time, &QTimer::timeout, [this] { time_up_ = true; });
+  if (request_.run_for) run_time.start(*request_.run_for);
+  QTimer status_line;
+  QObject::connect(&status_line, &QTimer::timeout, [this] { ShowStatusLine(); });
+  if (terminal_) status_line.start(kStatusLineMs);
+
+  for (;;) {
+    session_.RunUntil([this] { return Ended(); });
+    if (Ended() || !session_.PortLost() || request_.once) break;
+    if (!AwaitInstrument()) break;
+    std::cout << "The instrument answered again on " << session_.SelectedPortText() << ".\n"
+              << std::flush;
+    if (!BeginFile()) break;
+  }
+  status_line.stop();
+  ClearStatusLine();
+  // A failing disk leaves the port working: the instrument is stopped all the same.
+  if (session_.Failure().empty()) session_.StopLive(kStopQuiet, kStopMost);
+  std::string failure = failure_.empty() ? session_.Failure() : failure_;
+  // Unattended, nobody would read the count growing: the first failed write ends the run.
+  if (failure.empty() && !write_failure_.empty()) {
+    failure = write_failure_ + " varo-log ended the recording there.";
+  }
+  recorder_.Stop();
+  PrintSummary();
+  if (!failure.empty()) {
+    std::cerr << "varo-log: " << failure << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int RunRecord(LogSession& session, const RecordRequest& request) {
   if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     std::cerr << "varo-log: No pipe for the signals.\n";
@@ -131,99 +368,8 @@ int RunRecord(LogSession& session, const RecordRequest& request) {
     char byte = 0;
     while (::read(g_signal_pipe[0], &byte, 1) > 0) stop = true;
   });
-
-  if (!session.FindPort(kPortWait) || !session.RequestReport(kReportWait)) {
-    std::cerr << "varo-log: " << session.Failure() << "\n";
-    return 1;
-  }
-
-  const bool terminal = ::isatty(1) != 0;
-  RecorderSettings settings;
-  settings.SaveIntervalSec = request.every_sec;
-  BaseChoice choice(request.base);
-  StatusLines status(terminal);
-  QtClock clock;
-  SystemFiles files;
-  RealTimeRecorder recorder(settings, choice, status, clock, files);
-  LiveFrameStream frames;
-  std::int64_t frame_count = 0;
-  std::set<std::string> file_names;
-  std::string write_failure;
-
-  session.SetOnLiveBlock([&](const std::uint8_t* block, int size) {
-    const ReportValues& report = session.Values();
-    const SampleSettings under{report.SamplePeriodMs, report.SamplesPerSecond, report.CountsPerG};
-    frames.Begin(block, size);
-    while (const std::optional<RawSample> raw = frames.NextFrame()) {
-      recorder.RecordSample(ScaledSample{(*raw)[kAxisX], (*raw)[kAxisY], (*raw)[kAxisZ]}, under);
-      ++frame_count;
-    }
-    frames.End();
-    file_names.insert(recorder.FileName());
-    if (write_failure.empty()) write_failure = recorder.TakeFailure();
-  });
-
-  const auto started = std::chrono::steady_clock::now();
-  try {
-    if (!recorder.Start()) return 1;
-  } catch (const std::exception& error) {
-    std::cerr << "varo-log: " << error.what() << "\n";
-    return 1;
-  }
-  file_names.insert(recorder.FileName());
-  frames.Reset();
-  if (!session.StartLive()) {
-    recorder.Stop();
-    std::cerr << "varo-log: " << session.Failure() << "\n";
-    return 1;
-  }
-
-  QTimer run_time;
-  run_time.setSingleShot(true);
-  QObject::connect(&run_time, &QTimer::timeout, [&stop] { stop = true; });
-  if (request.run_for) run_time.start(*request.run_for);
-
-  QTimer status_line;
-  QObject::connect(&status_line, &QTimer::timeout, [&] {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const std::int32_t per_second = session.Values().SamplesPerSecond;
-    const double next =
-        request.every_sec -
-        (per_second > 0 ? static_cast<double>(recorder.State().RecordLineCount) / per_second : 0.0);
-    std::cout << "\r\033[K" << frame_count << " frames, "
-              << static_cast<long long>(seconds > 0 ? static_cast<double>(frame_count) / seconds
-                                                    : 0)
-              << "/s, " << recorder.FileName() << ", next file in "
-              << SecondsText(next > 0 ? next : 0) << std::flush;
-  });
-  if (terminal) status_line.start(kStatusLineMs);
-
-  session.RunUntil([&] { return stop || !write_failure.empty(); });
-  status_line.stop();
-  if (terminal) std::cout << "\r\033[K";
-  // A failing disk leaves the port working: the instrument is stopped all the same.
-  if (session.Failure().empty()) session.StopLive(kStopQuiet, kStopMost);
-  std::string failure = session.Failure();
-  // Unattended, nobody would read the count growing: the first failed write ends the run.
-  if (failure.empty() && !write_failure.empty()) {
-    failure = write_failure + " varo-log ended the recording there.";
-  }
-  recorder.Stop();
-  file_names.erase(std::string());
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::cout << "Recorded " << frame_count << " frames into " << file_names.size()
-            << (file_names.size() == 1 ? " file" : " files") << " in " << SecondsText(seconds);
-  if (recorder.LinesNotWritten() > 0) {
-    std::cout << "; " << recorder.LinesNotWritten() << " lines could not be written";
-  }
-  std::cout << ".\n" << std::flush;
-  if (!failure.empty()) {
-    std::cerr << "varo-log: " << failure << "\n";
-    return 1;
-  }
-  return 0;
+  RecordRun run(session, request, stop);
+  return run.Run();
 }
 
 }  // namespace varo

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,15 +38,23 @@ struct Outcome {
   std::string err;
 };
 
+// How the child is set up beyond its arguments and environment.
+struct ChildSetUp {
+  // 1 or 2: that output is a pseudo-terminal, as a user's shell gives it.
+  int terminal = 0;
+  // Above 0: no file the child writes grows past this many bytes, and a write
+  // beyond fails as on a full disk (EFBIG, the signal ignored).
+  rlim_t file_size_limit = 0;
+};
+
 // Runs varo-log with these arguments and an environment without any display,
 // its searches in the given places; output read until it ends or the wait is
 // over (then it is killed). while_running, when given, is called with the
-// process id once it runs. With err_on_terminal, its standard error is a
-// pseudo-terminal, as a user's shell gives it.
+// process id once it runs.
 Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runtime_dir,
                    const std::string& sysfs_root,
                    const std::function<void(pid_t)>& while_running = nullptr,
-                   bool err_on_terminal = false) {
+                   const ChildSetUp& set_up = {}) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -72,18 +81,24 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) return {};
-  if (err_on_terminal) {
+  if (set_up.terminal == 1 || set_up.terminal == 2) {
+    int* ends = set_up.terminal == 1 ? out_pipe : err_pipe;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {};
     const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave < 0) return {};
-    ::close(err_pipe[0]);
-    ::close(err_pipe[1]);
-    err_pipe[0] = master;
-    err_pipe[1] = slave;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    ends[0] = master;
+    ends[1] = slave;
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (set_up.file_size_limit > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{set_up.file_size_limit, set_up.file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
     ::execve(argv[0], argv.data(), envp.data());
@@ -371,12 +386,18 @@ bool FramesSent(const std::string& frame_log, std::size_t count) {
 class VaroLogRecordTest : public VaroLogFolder {
  protected:
   void StartSim(const std::vector<std::string>& faults) {
-    std::vector<std::string> args{"--log-frames", frame_log_,   "--frame-rate",
+    sim_ = Sim(frame_log_, faults);
+    ASSERT_EQ(::mkdir((root_ + "/rec").c_str(), 0700), 0);
+  }
+  // 400 frames a second at 50 samples a second (sampling 2), each frame sent
+  // logged to frame_log.
+  std::unique_ptr<SimProcess> Sim(const std::string& frame_log,
+                                  const std::vector<std::string>& faults) const {
+    std::vector<std::string> args{"--log-frames", frame_log,    "--frame-rate",
                                   "400",          "--sampling", "2"};
     args.insert(args.end(), faults.begin(), faults.end());
-    sim_ = std::make_unique<SimProcess>(
+    return std::make_unique<SimProcess>(
         SimProcess::Options{VARO_SIM_PATH, args, root_ + "/run", std::chrono::seconds(10), ""});
-    ASSERT_EQ(::mkdir((root_ + "/rec").c_str(), 0700), 0);
   }
   // The recorded files in name order (their names hold the time of day), and
   // their lines, each checked to be a whole line of the recorder's format.
@@ -403,27 +424,53 @@ class VaroLogRecordTest : public VaroLogFolder {
   std::string frame_log_;
 };
 
-TEST_F(VaroLogRecordTest, EveryFrameSentIsALineThroughRollOversUntilSigterm) {
+struct SignalCase {
+  const char* name;
+  int signal_number;
+  std::size_t frames;  // sent before the signal
+  std::size_t least_files;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class VaroLogSignalTest : public VaroLogRecordTest,
+                          public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(VaroLogSignalTest, EveryFrameSentIsALineUntilTheSignal) {
+  const SignalCase& c = GetParam();
   frame_log_ = root_ + "/frames.log";
   StartSim({});
-  // 50 samples a second (sampling 2): a file holds 500 lines, so 1200 frames need three.
   const Outcome outcome = RunVaroLog({"record", "--every", "10s", "--to", root_ + "/rec/RUN"},
-                                     root_ + "/run", root_ + "/sys", [this](pid_t pid) {
-                                       EXPECT_TRUE(FramesSent(frame_log_, 1200));
-                                       ::kill(pid, SIGTERM);
+                                     root_ + "/run", root_ + "/sys", [this, &c](pid_t pid) {
+                                       EXPECT_TRUE(FramesSent(frame_log_, c.frames));
+                                       ::kill(pid, c.signal_number);
                                      });
 
   EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
   std::size_t files = 0;
   const std::vector<std::string> lines = RecordedLines(&files);
   const std::size_t sent = LinesOf(frame_log_).size();
   EXPECT_EQ(lines.size(), sent);
-  EXPECT_GE(files, 3u);
+  EXPECT_GE(files, c.least_files);
   EXPECT_NE(outcome.out.find("Recorded " + std::to_string(sent) + " frames into " +
-                             std::to_string(files) + " files in "),
+                             std::to_string(files) + (files == 1 ? " file in " : " files in ")),
             std::string::npos)
       << outcome.out;
 }
+
+// 50 samples a second (sampling 2) and 10 s files: a file holds 500 lines, so
+// 1200 frames need three.
+const SignalCase kSignalCases[] = {
+    {"SigtermThroughRollOvers", SIGTERM, 1200, 3},
+    {"Sigint", SIGINT, 300, 1},
+    {"Sighup", SIGHUP, 300, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, VaroLogSignalTest, ::testing::ValuesIn(kSignalCases),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(VaroLogRecordTest, ARunTimeEndsTheRunAsASignalDoes) {
   frame_log_ = root_ + "/frames.log";
@@ -441,22 +488,137 @@ TEST_F(VaroLogRecordTest, ARunTimeEndsTheRunAsASignalDoes) {
       outcome.out.find("Recorded " + std::to_string(lines.size()) + " frames into 1 file in "),
       std::string::npos)
       << outcome.out;
+  // Without a terminal there is no status line, only events and the summary.
+  EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << outcome.out;
 }
 
-TEST_F(VaroLogRecordTest, APortThatGoesAwayEndsTheRunWithEveryFrameInTheFile) {
+TEST_F(VaroLogRecordTest, ShowsItsStatusLineOnATerminal) {
   frame_log_ = root_ + "/frames.log";
-  StartSim({"--vanish-after", "300"});
+  StartSim({});
   const Outcome outcome =
-      RunVaroLog({"record", "--to", root_ + "/rec/RUN"}, root_ + "/run", root_ + "/sys");
+      RunVaroLog({"record", "--for", "2s", "--every", "10s", "--to", root_ + "/rec/RUN"},
+                 root_ + "/run", root_ + "/sys", nullptr, ChildSetUp{/*terminal=*/1});
+
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // Rewritten in place: frames, rate, the file, the time to the next file.
+  EXPECT_TRUE(std::regex_search(outcome.out,
+                                std::regex("\r\033\\[K[1-9][0-9]* frames, [1-9][0-9]*/s, " + root_ +
+                                           "/rec/RUN[0-9_]+\\.csv, next file in "
+                                           "[0-9]\\.[0-9] s")))
+      << outcome.out;
+  // The line is cleared before the summary.
+  EXPECT_NE(outcome.out.find("\r\033[KRecorded "), std::string::npos) << outcome.out;
+}
+
+TEST_F(VaroLogRecordTest, AFullDiskEndsTheRunWithTheFileClosedOnAWholeLine) {
+  frame_log_ = root_ + "/frames.log";
+  StartSim({});
+  // No whole number of 36-byte lines: the write that meets the limit is cut.
+  const Outcome outcome = RunVaroLog({"record", "--to", root_ + "/rec/RUN"}, root_ + "/run",
+                                     root_ + "/sys", nullptr, ChildSetUp{0, /*limit=*/1000});
 
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.err.find("went away"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("varo-log: Cannot write to file \"" + root_ + "/rec/RUN"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("ended the recording there"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.find("goes on"), std::string::npos) << outcome.err;
   std::size_t files = 0;
-  EXPECT_EQ(RecordedLines(&files).size(), 300u);
+  const std::vector<std::string> lines = RecordedLines(&files);
   EXPECT_EQ(files, 1u);
-  EXPECT_NE(outcome.out.find("Recorded 300 frames into 1 file in "), std::string::npos)
+  EXPECT_GT(lines.size(), 0u);
+  EXPECT_LE(lines.size() * lines.front().size(), 1000u);
+  // Live mode is stopped all the same: every frame sent is counted, in the file or not.
+  const std::size_t sent = LinesOf(frame_log_).size();
+  EXPECT_NE(outcome.out.find("Recorded " + std::to_string(sent) + " frames into 1 file in "),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_NE(
+      outcome.out.find("; " + std::to_string(sent - lines.size()) + " lines could not be written."),
+      std::string::npos)
       << outcome.out;
 }
+
+// The port goes away after 300 frames. Where the instrument comes back, a
+// second simulator comes in its place: announced as the first, or behind the
+// fixed port's path, as a replugged adapter comes back at its link.
+struct ReturnCase {
+  const char* name;
+  bool fixed_port;
+  std::vector<std::string> args;
+  bool comes_back;
+  int status;
+  std::size_t files;
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
+class VaroLogReturnTest : public VaroLogRecordTest,
+                          public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(VaroLogReturnTest, EveryFrameThatArrivedIsInSomeFile) {
+  const ReturnCase& c = GetParam();
+  frame_log_ = root_ + "/frames.log";
+  const std::string link = root_ + "/ttyVARO";
+  std::vector<std::string> first{"--vanish-after", "300"};
+  std::vector<std::string> args{"record", "--to", root_ + "/rec/RUN"};
+  if (c.fixed_port) {
+    first.emplace_back("--no-announce");
+    args.insert(args.end(), {"--port", link});
+  }
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  StartSim(first);
+  ASSERT_EQ(::symlink(sim_->slave_path().c_str(), link.c_str()), 0);
+  const std::string second_log = root_ + "/frames2.log";
+  std::unique_ptr<SimProcess> second;
+
+  const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys", [&](pid_t pid) {
+    if (!c.comes_back) return;
+    EXPECT_TRUE(sim_->WaitForExit(std::chrono::seconds(10)));
+    second = Sim(second_log, c.fixed_port ? std::vector<std::string>{"--no-announce"}
+                                          : std::vector<std::string>{});
+    const std::string moved = link + ".new";
+    EXPECT_EQ(::symlink(second->slave_path().c_str(), moved.c_str()), 0);
+    EXPECT_EQ(::rename(moved.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(FramesSent(second_log, 200));
+    ::kill(pid, SIGTERM);
+  });
+
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  EXPECT_NE(outcome.err.find("went away"), std::string::npos) << outcome.err;
+  std::size_t files = 0;
+  const std::size_t lines = RecordedLines(&files).size();
+  const std::size_t sent = 300 + (c.comes_back ? LinesOf(second_log).size() : 0);
+  EXPECT_EQ(lines, sent);
+  EXPECT_EQ(files, c.files);
+  const std::string recorded = "Recorded " + std::to_string(sent) + " frames into " +
+                               std::to_string(c.files) + (c.files == 1 ? " file" : " files") +
+                               " in [0-9.]+ s";
+  if (c.status != 0) {
+    EXPECT_TRUE(std::regex_search(outcome.out, std::regex(recorded + "\\.\n"))) << outcome.out;
+    return;
+  }
+  EXPECT_NE(outcome.err.find("Searching for it again."), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.out.find("The instrument answered again on COM") != std::string::npos,
+            c.comes_back)
+      << outcome.out;
+  EXPECT_TRUE(std::regex_search(
+      outcome.out, std::regex(recorded + ", 1 gap \\([0-9.]+ s without the instrument\\)\\.\n")))
+      << outcome.out;
+}
+
+const ReturnCase kReturnCases[] = {
+    {"OnceEndsTheRun", false, {"--once"}, false, 1, 1},
+    {"TheSearchFindsTheInstrumentAgain", false, {}, true, 0, 2},
+    {"AFixedPortComesBackAtItsPath", true, {}, true, 0, 2},
+    // The port goes after 0.75 s of frames: the run time ends the search.
+    {"TheRunTimeEndsTheSearch", false, {"--for", "3s"}, false, 0, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(PortGoesAway, VaroLogReturnTest, ::testing::ValuesIn(kReturnCases),
+                         [](const ::testing::TestParamInfo<ReturnCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // convert needs no instrument: a file in, a CSV file with a header row out.
 struct ConvertCase {
@@ -665,7 +827,7 @@ TEST_F(VaroLogFolder, DownloadShowsItsProgressOnATerminal) {
                                                        ""});
 
   const Outcome outcome = RunVaroLog({"download", "--to", root_ + "/out.csv"}, root_ + "/run",
-                                     root_ + "/sys", nullptr, /*err_on_terminal=*/true);
+                                     root_ + "/sys", nullptr, ChildSetUp{/*terminal=*/2});
 
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(
