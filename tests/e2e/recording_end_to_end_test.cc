@@ -100,7 +100,7 @@ void ExpectLinesAreFrames(const std::vector<std::string>& lines,
     for (std::size_t axis = 0; axis < kAxisCount; ++axis) {
       right = right && line->values[axis] == GText(frames[i][axis]);
     }
-    char ms[4];
+    char ms[12];  // room for any int, as optimised builds check
     std::snprintf(ms, sizeof ms, "%03d", static_cast<int>(i % per_second) * period_ms);
     right = right && line->milliseconds == ms;
     if (i > 0) {
