@@ -8,6 +8,8 @@
 #include <queue>
 #include <utility>
 
+#include "platform/number_text.h"
+
 namespace varo {
 
 namespace {
@@ -99,14 +101,10 @@ struct LongerFirst {
   }
 };
 
+// Decimals with "." whatever the locale; "-0.000" would read as a value below zero.
 std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  // "-0.000" reads as a value below zero.
-  if (std::string_view(text).find_first_of("123456789") == std::string_view::npos &&
-      text[0] == '-') {
-    return text + 1;
-  }
+  std::string text = FormatFixed(value, 0, decimals);
+  if (text[0] == '-' && text.find_first_of("123456789") == std::string::npos) text.erase(0, 1);
   return text;
 }
 
