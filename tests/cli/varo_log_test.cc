@@ -546,7 +546,7 @@ class VaroLogStatsTest : public VaroLogFolder, public ::testing::WithParamInterf
 
 TEST_P(VaroLogStatsTest, SumsUpEachFileOrSaysWhyNot) {
   const StatsCase& c = GetParam();
-  std::ofstream(root_ + "/empty.csv");
+  { std::ofstream empty(root_ + "/empty.csv"); }
   std::ofstream(root_ + "/binary.bin", std::ios::binary)
       << std::string("\x89PNG\r\n\x1a\n\0\0", 10);
   std::ofstream(root_ + "/prices.csv") << "Date,Open,High,Low,Close\n2010-01-17,1,2,3,4\n";
@@ -584,8 +584,8 @@ const StatsCase kStatsCases[] = {
      {"saved_log.csv"},
      {"--json"},
      0,
-     {"\"kind\": \"saved log\"", "\"counts_per_g\": 50", "\"lines\": 3",
-      "\"first\": \"2010-01-17T20:21:39.420\"", "\"peak\": -2.24", "\"after_line\": 2"},
+     {R"("kind": "saved log")", R"("counts_per_g": 50)", R"("lines": 3)",
+      R"("first": "2010-01-17T20:21:39.420")", R"("peak": -2.24)", R"("after_line": 2)"},
      ""},
     {"AnEmptyFile",
      {"{root}/empty.csv"},
