@@ -42,7 +42,7 @@ class IntervalCounts {
     const std::int64_t middle = (total_ + 1) / 2;
     for (const auto& [key, count] : counts_) {
       seen += count;
-      if (seen >= middle) return key << shift_;
+      if (seen >= middle) return key * (std::int64_t{1} << shift_);
     }
     return 0;
   }
@@ -51,7 +51,7 @@ class IntervalCounts {
   std::int64_t CountAbove(const std::function<bool(std::int64_t)>& longer) const {
     std::int64_t above = 0;
     for (const auto& [key, count] : counts_) {
-      if (longer(key << shift_)) above += count;
+      if (longer(key * (std::int64_t{1} << shift_))) above += count;
     }
     return above;
   }

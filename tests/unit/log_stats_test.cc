@@ -69,6 +69,21 @@ TEST(LogStatsTest, SumsUpAFileAgainstHandComputedValues) {
         {0, 0, 0, 0, 0, 1, "23:59:59.990"},
         {1, 1, 1, 1, 1, 1, "23:59:59.990"}},
        {}},
+      // A clock set back an hour steps back in time: no gap, and the median is
+      // still the 10 ms between the other lines.
+      {"a recording whose clock was set back",
+       "10:00:00.000, 000.50,000.00,001.00\r\n10:00:00.010, 000.50,000.00,001.00\r\n"
+       "9:00:00.020, 000.50,000.00,001.00\r\n9:00:00.030, 000.50,000.00,001.00\r\n",
+       4,
+       0,
+       "10:00:00.000",
+       "09:00:00.030",
+       -3599970,
+       10,
+       {{0.5, 0.5, 0.5, 0.5, 0.5, 1, "10:00:00.000"},
+        {0, 0, 0, 0, 0, 1, "10:00:00.000"},
+        {1, 1, 1, 1, 1, 1, "10:00:00.000"}},
+       {}},
       // Counts over the file's 1 G of 40: -112 is -2.8 G, 0050 is 1.25 G.
       // Intervals 1, 1, 5 s: the 5 s is a gap.
       {"a saved log in counts at its own 1 G",
