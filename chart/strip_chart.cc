@@ -144,6 +144,11 @@ void StripChart::AdvanceReplay(int line) {
   sweep_.SweepX = line / kReplayLinesPerColumn + kReplayFirstColumn;
 }
 
+std::int64_t StripChart::ReplayLinesInView() const {
+  return std::max<std::int64_t>(std::int64_t{sweep_.ChartWidth} - kReplayFirstColumn, 0) *
+         kReplayLinesPerColumn;
+}
+
 bool StripChart::PublishDue() const { return sweep_.SweepTick % kPublishTicks == 0; }
 
 void StripChart::DrawTraces(const ScaledSample& values) {

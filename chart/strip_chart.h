@@ -58,6 +58,9 @@ class StripChart {
   void EndDownload();
   // Line counted from 1; five lines share a column from column 100 on. Draws nothing.
   void AdvanceReplay(int line);
+  // How many lines, from line 0 on, a replay draws inside the chart: the later
+  // ones fall beyond its right edge.
+  std::int64_t ReplayLinesInView() const;
   // Whether the statistics texts are due after this advance.
   bool PublishDue() const;
 

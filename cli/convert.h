@@ -1,26 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/output_file.h"
 #include "platform/string_list.h"
+#include "recording/log_reader.h"
 
 namespace varo {
-
-// What a file holds, as its first line tells.
-enum class LogKind {
-  kRecording,  // real-time lines: a time of day and X, Y, Z in G
-  kSavedLog,   // a downloaded log: "@1G=nnn", then dated records in counts
-};
 
 // A CSV text with a header row, one row per line of the file's kind.
 struct ConvertedLog {
   LogKind kind = LogKind::kRecording;
-  std::string csv;  // rows end in CR LF
-  int rows = 0;
+  std::string csv;  // rows end in CR LF; ConvertFile writes them to the file instead
+  std::int64_t rows = 0;
   // Lines of another kind after the first (damaged or cut short): left out,
   // never guessed at.
-  int skipped = 0;
+  std::int64_t skipped = 0;
 };
 
 // A recording as "seconds,time,x_g,y_g,z_g": the seconds since its first line,
@@ -35,9 +31,10 @@ ConvertedLog ConvertLog(const StringList& lines, const std::string& name);
 // without a ".csv" ending, then "-converted.csv".
 std::string ConvertedName(const std::string& from);
 
-// Reads the file from and writes its CSV text to to (ConvertedName(from) when
-// to is empty). An existing file is replaced only when force is true, and
-// never the file read. Raises PlatformError with the reason.
+// Reads the file from line by line and writes its CSV text to to
+// (ConvertedName(from) when to is empty) as it goes. An existing file is
+// replaced only when force is true, and never the file read; a CSV file that
+// convert wrote is refused. Raises PlatformError with the reason.
 ConvertedLog ConvertFile(const std::string& from, const std::string& to, bool force,
                          OutputFiles& files);
 

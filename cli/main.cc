@@ -21,6 +21,7 @@
 #include "cli/plot_command.h"
 #include "cli/plot_png.h"
 #include "cli/record_command.h"
+#include "cli/stats_command.h"
 #include "link/device_commands.h"
 #include "platform/file_stream.h"
 #include "platform/platform_error.h"
@@ -291,6 +292,15 @@ int Run(int argc, char** argv) {
                    "The CSV file to write (default: FILE without .csv, then -converted.csv)")
       ->type_name("FILE");
   convert->add_flag("--force", force, "Replace the file written if it exists");
+  CLI::App* stats = app.add_subcommand(
+      "stats",
+      "Sum up recordings and saved logs: lines, first and last time, each axis's max, min, "
+      "mean, RMS and peak, and the gaps in the time column");
+  std::vector<std::string> stats_files;
+  stats
+      ->add_option("FILE", stats_files, "The recordings, saved logs or converted CSV files to read")
+      ->required();
+  stats->add_flag("--json", json, "Print JSON");
   CLI::App* download = app.add_subcommand(
       "download", "Download every stored record and write them as the window's Save does");
   std::string download_to = varo::kDefaultDownloadFile;
@@ -427,6 +437,8 @@ int Run(int argc, char** argv) {
       return kFailed;
     }
   }
+
+  if (stats->parsed()) return varo::RunStats(stats_files, json, std::cout, std::cerr);
 
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));

@@ -18,6 +18,18 @@ std::string FormatFixed(double value, int width, int precision) {
   return text;
 }
 
+std::string ThousandsText(std::int64_t value) {
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::string digits = std::to_string(magnitude);
+  std::string text = value < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
 std::int32_t StrToInt(const std::string& text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   size_t first = 0;

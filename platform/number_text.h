@@ -9,6 +9,9 @@ namespace varo {
 // the locale, right-aligned to at least width characters (printf's "%W.Pf").
 std::string FormatFixed(double value, int width, int precision);
 
+// A count with its thousands separated by ",": "288,000".
+std::string ThousandsText(std::int64_t value);
+
 // A decimal integer text, optionally signed and surrounded by blanks. Raises
 // PlatformError naming the text when it is not a 32-bit integer.
 std::int32_t StrToInt(const std::string& text);

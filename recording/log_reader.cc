@@ -1,6 +1,7 @@
 #include "recording/log_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 #include "platform/line_file.h"
@@ -116,11 +117,11 @@ RecordingLine SplitRecordingLine(std::string_view line) {
   return parts;
 }
 
-// A decimal number and nothing else.
+// A finite decimal number and nothing else ("inf" and "nan" are no values).
 bool Number(std::string_view text, double& value) {
   const char* const end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end;
+  return !text.empty() && error == std::errc() && stop == end && std::isfinite(value);
 }
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.

@@ -131,6 +131,8 @@ class TForm1 : public WindowControls, private LinkEvents {
   // What the user reads when fewer records came than the report counts; empty
   // when all came.
   std::string DownloadShortfall() const;
+  // The replay's extent for its status: "lines 1-2,700 of 288,000".
+  std::string ReplayExtent() const;
   // Live mode has ended: the controls of live mode go, the recording ends.
   void ShowLiveEnded();
   // Clears Memo1 and asks the selected port for the instrument's report.

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "link/buffer_take.h"
+#include "platform/number_text.h"
 #include "platform/platform_error.h"
 #include "recording/record_line.h"
 #include "recording/replay_reader.h"
@@ -93,13 +94,23 @@ void TForm1::Button5Click() {
   Button5.SetVisible(false);
 }
 
+// How much of the list the chart shows, beside its first line where the
+// status label shows it: the lines past the chart's right edge are left out.
+std::string TForm1::ReplayExtent() const {
+  const std::int64_t count = LogLines.Count();
+  const std::int64_t shown = std::min(count, chart.ReplayLinesInView());
+  if (shown == 0) return "no line of " + ThousandsText(count) + " shown";
+  if (shown == 1) return "line 1 of " + ThousandsText(count);
+  return "lines 1-" + ThousandsText(shown) + " of " + ThousandsText(count);
+}
+
 void TForm1::Button3Click() {
   Timer2.SetInterval(0);
   OpenDialog1.default_ext = kReplayDefaultExt;
   OpenDialog1.filter = kReplayFilter;
   if (services_.dialogs.ExecuteOpen(OpenDialog1)) LogLines.LoadFromFile(OpenDialog1.file_name);
   if (LogLines.Count() == 0) throw PlatformError(kNothingToReplay);
-  Label20.SetCaption(LogLines.Get(0) + "  " + OpenDialog1.file_name);
+  Label20.SetCaption(LogLines.Get(0) + "  " + ReplayExtent() + "  " + OpenDialog1.file_name);
   Label20.SetVisible(true);
   chart.DrawReplayGrid(Scale());
   ResetExtremes(stats);

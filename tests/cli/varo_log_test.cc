@@ -692,6 +692,96 @@ INSTANTIATE_TEST_SUITE_P(Files, VaroLogConvertTest, ::testing::ValuesIn(kConvert
                            return std::string(info.param.name);
                          });
 
+// stats needs no instrument either: each file summed up, or why it cannot be.
+struct StatsCase {
+  const char* name;
+  std::vector<std::string> files;  // files of tests/data, or written by the test ("{root}/...")
+  std::vector<std::string> flags;
+  int status;
+  std::vector<std::string> out_holds;
+  std::string err_holds;
+};
+
+void PrintTo(const StatsCase& c, std::ostream* os) { *os << c.name; }
+
+class VaroLogStatsTest : public VaroLogFolder, public ::testing::WithParamInterface<StatsCase> {};
+
+TEST_P(VaroLogStatsTest, SumsUpEachFileOrSaysWhyNot) {
+  const StatsCase& c = GetParam();
+  { std::ofstream empty(root_ + "/empty.csv"); }
+  std::ofstream(root_ + "/binary.bin", std::ios::binary)
+      << std::string("\x89PNG\r\n\x1a\n\0\0", 10);
+  std::ofstream(root_ + "/prices.csv") << "Date,Open,High,Low,Close\n2010-01-17,1,2,3,4\n";
+  std::vector<std::string> args{"stats"};
+  for (const std::string& file : c.files) {
+    args.push_back(file.rfind("{root}", 0) == 0 ? root_ + file.substr(6)
+                                                : std::string(VARO_TEST_DATA) + "/" + file);
+  }
+  args.insert(args.end(), c.flags.begin(), c.flags.end());
+
+  const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys");
+
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  for (const std::string& text : c.out_holds) {
+    EXPECT_NE(outcome.out.find(text), std::string::npos) << text << " in\n" << outcome.out;
+  }
+  if (c.err_holds.empty()) {
+    EXPECT_EQ(outcome.err, "");
+  } else {
+    EXPECT_EQ(outcome.err.rfind("varo-log: ", 0), 0U) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.err_holds), std::string::npos) << outcome.err;
+  }
+}
+
+const StatsCase kStatsCases[] = {
+    {"ARecordingAndASavedLog",
+     {"live_recording.csv", "saved_log.csv"},
+     {},
+     0,
+     {"live_recording.csv: a recording\n  lines      205\n", "  duration   1.020 s\n",
+      "saved_log.csv: a saved log, 1 G = 50 counts\n",
+      "  X           0.100    -2.240    -0.713     1.295  -2.240 at 2010-01-17T20:21:39.420"},
+     ""},
+    {"AsJson",
+     {"saved_log.csv"},
+     {"--json"},
+     0,
+     {R"("kind": "saved log")", R"("counts_per_g": 50)", R"("lines": 3)",
+      R"("first": "2010-01-17T20:21:39.420")", R"("peak": -2.24)", R"("after_line": 2)"},
+     ""},
+    {"AnEmptyFile",
+     {"{root}/empty.csv"},
+     {},
+     1,
+     {},
+     "empty.csv\" is empty: neither a recording nor a saved log of varo-chart."},
+    {"ABinaryFile",
+     {"{root}/binary.bin"},
+     {},
+     1,
+     {},
+     "binary.bin\" is neither a recording nor a saved log of varo-chart: its first line "
+     "\"?PNG\""},
+    {"AFolder", {"{root}"}, {}, 1, {}, "\". Is a directory"},
+    {"AFileOfAnotherProgram",
+     {"{root}/prices.csv"},
+     {"--json"},
+     1,
+     {"[\n]"},
+     "its first line \"Date,Open,High,Low,Close\""},
+    {"AGoodFileBesideABadOne",
+     {"{root}/prices.csv", "live_recording.csv"},
+     {},
+     1,
+     {"live_recording.csv: a recording"},
+     "prices.csv\" is neither a recording nor a saved log"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, VaroLogStatsTest, ::testing::ValuesIn(kStatsCases),
+                         [](const ::testing::TestParamInfo<StatsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // download against the simulator's stored records: the file written is the
 // saved log the window's Save writes for them.
 struct DownloadCase {

@@ -287,7 +287,10 @@ TEST_F(DownloadEndToEndTest, ASavedLogReplaysItsRecordsOnTheChart) {
 
   Dialogs().AnswerFile(saved);
   Click("Button3");
-  EXPECT_EQ(TextOf("Label20"), std::string(kScaleLine) + "  " + saved);
+  const std::string text = ReadFile(saved);
+  const auto count = std::count(text.begin(), text.end(), '\n');
+  EXPECT_EQ(TextOf("Label20"), std::string(kScaleLine) + "  lines 1-" + std::to_string(count) +
+                                   " of " + std::to_string(count) + "  " + saved);
   EXPECT_TRUE(Shown("Label20"));
   // Every line is published: the extremes of all records, the last one's values.
   EXPECT_EQ(StatsShown(),

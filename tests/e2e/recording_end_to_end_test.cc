@@ -306,7 +306,7 @@ TEST_F(RecordingEndToEndTest, ARecordedFileReplaysOnTheChart) {
 
   Dialogs().AnswerFile(file);
   Click("Button3");
-  EXPECT_EQ(TextOf("Label20"), lines[0] + "  " + file);
+  EXPECT_EQ(TextOf("Label20"), lines[0] + "  lines 1-300 of 300  " + file);
   // Line 0 is the title; each later line's values in G, read in single
   // precision, make its counts. The traces start from the zero line at
   // column 100.

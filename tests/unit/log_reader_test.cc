@@ -94,13 +94,14 @@ TEST(LogReaderTest, ReadsEveryKindOfFileLineByLine) {
        2},
       {"a converted recording, its time quoted",
        "seconds,time,x_g,y_g,z_g\r\n0.000,\"10,23,45.000\",-0.50,0.00,1.00\r\n"
-       "86400.005,10:23:45.005,-0.48,-0.02,1.00\r\nbad,10:23:45.010,0,0,0\r\n",
+       "86400.005,10:23:45.005,-0.48,-0.02,1.00\r\nbad,10:23:45.010,0,0,0\r\n"
+       "0.015,10:23:45.015,nan,0,inf\r\n",
        LogKind::kRecording,
        true,
        0,
        37425000,
        {{2, 0, -0.5, 0, 1, false, 0}, {3, 86400005, -0.48, -0.02, 1, false, 0}},
-       1},
+       2},
       {"a converted saved log",
        "time,x_g,y_g,z_g,fourth,flag\r\n2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,8\r\n"
        "2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,\",\"\r\n"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <utility>
 
 #include "platform/platform_error.h"
 #include "tests/support/scoped_locale.h"
@@ -21,6 +23,20 @@ TEST(NumberTextTest, StrToIntReadsSignedDecimalsAndRejectsTheRest) {
   for (const char* text : {"", " ", "5x", "x5", "1.5", "+-3", "2147483648", "0x10", "1 2"}) {
     EXPECT_THROW(StrToInt(text), PlatformError) << text;
   }
+}
+
+TEST(NumberTextTest, ThousandsAreSeparatedByCommas) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {2700, "2,700"},
+      {288000, "288,000"},
+      {1234567, "1,234,567"},
+      {-1000, "-1,000"},
+      {INT64_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(ThousandsText(value), text) << value;
 }
 
 TEST(NumberTextTest, FixedPointUsesADotWhateverTheLocale) {

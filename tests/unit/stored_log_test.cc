@@ -269,7 +269,7 @@ TEST(StoredLogTest, ASavedLogReplaysWithItsOwnScale) {
   f.form.Button3Click();
   EXPECT_EQ(f.form.Timer2.Interval(), 0);
   EXPECT_TRUE(f.form.Label20.Visible());
-  EXPECT_EQ(f.form.Label20.Caption(), "@1G=050  " VARO_TEST_DATA "/saved_log.csv");
+  EXPECT_EQ(f.form.Label20.Caption(), "@1G=050  lines 1-4 of 4  " VARO_TEST_DATA "/saved_log.csv");
   // X, Y and Z in counts; the average is that of the last line alone.
   EXPECT_EQ(f.form.Label14.Caption(), "max=0.10 min=-2.24 avr=0.00");
   EXPECT_EQ(f.form.Label15.Caption(), "max=0.00 min=-1.70 avr=0.00");
@@ -347,13 +347,40 @@ TEST(StoredLogTest, ADownloadStartForgetsTheStatisticsAndAReplayStartTheExtremes
   }
 }
 
+// Five lines a column from column 100: lines 0 to 2,699 fall on the chart, and
+// the status says where the picture stops.
+TEST(StoredLogTest, TheReplaysStatusSaysHowMuchOfTheFileTheChartShows) {
+  const struct {
+    int lines;
+    const char* extent;
+  } cases[] = {
+      {1, "line 1 of 1"},
+      {6, "lines 1-6 of 6"},
+      {2700, "lines 1-2,700 of 2,700"},
+      {2701, "lines 1-2,700 of 2,701"},
+      {12345, "lines 1-2,700 of 12,345"},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::string text;
+    for (int i = 0; i < c.lines; ++i) text += "9:05:07.100, 001.00,-00.50,002.00\r\n";
+    WriteFile(folder / "run.csv", text);
+    FormFixture f;
+    f.dialogs.AnswerFile(folder / "run.csv");
+    f.form.Button3Click();
+    EXPECT_EQ(f.form.Label20.Caption(), "9:05:07.100, 001.00,-00.50,002.00  " +
+                                            std::string(c.extent) + "  " + folder / "run.csv");
+  }
+}
+
 TEST(StoredLogTest, ARealTimeFileReplaysFromItsFirstLine) {
   FormFixture f;
   f.form.LogLines.Add("9:05:07.100, 001.00,-00.50,002.00");
   f.form.LogLines.Add("9:05:07.120, 000.50,-00.24,001.00");
   f.form.Button3Click();
   // Shown as the design shows line 0, and replayed as well.
-  EXPECT_EQ(f.form.Label20.Caption(), "9:05:07.100, 001.00,-00.50,002.00  ");
+  EXPECT_EQ(f.form.Label20.Caption(), "9:05:07.100, 001.00,-00.50,002.00  lines 1-2 of 2  ");
   EXPECT_EQ(f.form.Label14.Caption(), "max=1.00 min=0.50 avr=0.50");
   EXPECT_EQ(f.form.Label15.Caption(), "max=-0.22 min=-0.50 avr=-0.22");
   EXPECT_EQ(f.form.Label16.Caption(), "max=2.00 min=1.00 avr=1.00");
