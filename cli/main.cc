@@ -43,7 +43,8 @@ constexpr milliseconds kReportWait{3000};
 constexpr char kDescription[] =
     "The VARO data logger from the command line, without a window: lists the serial\n"
     "ports the search sees, shows and changes the instrument's settings, records and\n"
-    "downloads, converts its files to CSV files with a header row and draws them whole.\n"
+    "downloads, converts its files to CSV files with a header row, sums them up and\n"
+    "draws them whole.\n"
     "Exit status: 0 success, 1 failure, 2 bad command line.";
 
 std::string JsonText(const std::string& text) {
