@@ -157,6 +157,17 @@ void RefuseConverted(bool converted, const std::string& name) {
   }
 }
 
+// A name beside target that nothing has yet, for a file that takes target's
+// place once it is whole.
+std::string SpareName(const std::string& target, const OutputFiles& files) {
+  for (int n = 0; n < 1000; ++n) {
+    std::string name = target + ".converting";
+    if (n > 0) name += std::to_string(n);
+    if (!files.Exists(name)) return name;
+  }
+  throw PlatformError("\"" + target + "\" could not be replaced: no free name beside it.");
+}
+
 }  // namespace
 
 ConvertedLog ConvertLog(const StringList& lines, const std::string& name) {
@@ -202,27 +213,46 @@ ConvertedLog ConvertFile(const std::string& from, const std::string& to, bool fo
     throw PlatformError("\"" + target +
                         "\" is the file being converted: it is never written over.");
   }
-  std::unique_ptr<OutputFile> file = force ? files.Replace(target) : files.CreateNew(target);
+  // A forced replacement is written beside the file it replaces and takes its
+  // name once whole, so a failure keeps the old file; a new file that fails is
+  // removed. Either way no part of a CSV file is left behind.
+  const std::string written = force ? SpareName(target, files) : target;
+  std::unique_ptr<OutputFile> file = files.CreateNew(written);
   if (!file) {
     throw PlatformError("\"" + target + "\" exists and is kept: give another name, or force " +
                         "its replacement.");
   }
   ConvertedLog log;
-  log.kind = reader.Kind();
-  const CsvRows rows(reader.Kind(), reader.CountsPerG());
-  std::string piece;
-  piece.reserve(kWriteBytes * 2);
-  rows.AppendHeader(piece);
-  LogSample sample;
-  while (reader.Next(sample)) {
-    rows.Append(piece, sample);
-    ++log.rows;
-    if (piece.size() >= kWriteBytes) {
-      file->Write(piece.data(), piece.size());
-      piece.clear();
+  try {
+    log.kind = reader.Kind();
+    const CsvRows rows(reader.Kind(), reader.CountsPerG());
+    std::string piece;
+    piece.reserve(kWriteBytes * 2);
+    rows.AppendHeader(piece);
+    LogSample sample;
+    while (reader.Next(sample)) {
+      rows.Append(piece, sample);
+      ++log.rows;
+      if (piece.size() >= kWriteBytes) {
+        file->Write(piece.data(), piece.size());
+        piece.clear();
+      }
     }
+    file->Write(piece.data(), piece.size());
+    file.reset();
+    if (written != target) {
+      std::error_code failed;
+      std::filesystem::rename(written, target, failed);
+      if (failed) {
+        throw PlatformError("\"" + target + "\" could not be replaced: " + failed.message() + ".");
+      }
+    }
+  } catch (...) {
+    file.reset();
+    std::error_code ignored;
+    std::filesystem::remove(written, ignored);
+    throw;
   }
-  file->Write(piece.data(), piece.size());
   log.skipped = reader.Skipped();
   return log;
 }

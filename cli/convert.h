@@ -34,7 +34,8 @@ std::string ConvertedName(const std::string& from);
 // Reads the file from line by line and writes its CSV text to to
 // (ConvertedName(from) when to is empty) as it goes. An existing file is
 // replaced only when force is true, and never the file read; a CSV file that
-// convert wrote is refused. Raises PlatformError with the reason.
+// convert wrote is refused. Raises PlatformError with the reason; a failure
+// leaves no part of the CSV file, and a file it was to replace as it was.
 ConvertedLog ConvertFile(const std::string& from, const std::string& to, bool force,
                          OutputFiles& files);
 

@@ -629,6 +629,7 @@ struct ConvertCase {
   int status;
   std::string first_rows;  // the output's header and first row
   std::string err_holds;
+  rlim_t file_size_limit = 0;  // above 0: the disk fills at that size
 };
 
 void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
@@ -646,9 +647,15 @@ TEST_P(VaroLogConvertTest, WritesACsvFileWithAHeaderRowOrSaysWhyNot) {
   std::vector<std::string> args{"convert", from, "--to", to};
   args.insert(args.end(), c.flags.begin(), c.flags.end());
 
-  const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys");
+  ChildSetUp set_up;
+  set_up.file_size_limit = c.file_size_limit;
+  const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys", nullptr, set_up);
 
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  EXPECT_EQ(std::filesystem::exists(to), c.status == 0 || c.output_exists);
+  for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+    EXPECT_EQ(entry.path().string().find(".converting"), std::string::npos) << entry.path();
+  }
   std::ifstream written(to, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(written), {}};
   if (c.status == 0) {
@@ -685,6 +692,16 @@ const ConvertCase kConvertCases[] = {
      ""},
     {"AFileOfAnotherProgram", "/etc/passwd", false, {}, 1, "", "neither a recording nor"},
     {"AMissingFile", "/nonexistent/run.csv", false, {}, 1, "", "/nonexistent/run.csv"},
+    // live_recording.csv converts to about 9 KB, written in one piece.
+    {"AFullDiskLeavesNoPartOfTheFile", "live_recording.csv", false, {}, 1, "", "out.csv", 4096},
+    {"AFullDiskKeepsTheFileAForcedReplacementWasFor",
+     "live_recording.csv",
+     true,
+     {"--force"},
+     1,
+     "",
+     "out.csv",
+     4096},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, VaroLogConvertTest, ::testing::ValuesIn(kConvertCases),
