@@ -69,6 +69,9 @@ bool SetUpLine(int fd) {
 QtSerialPort::QtSerialPort(PortTable& port_table, PortChooser chooser)
     : port_table_(port_table), chooser_(std::move(chooser)) {
   pace_timer_.setSingleShot(true);
+  // A coarse timer may come 5 % late, and the window promises what arrived to
+  // the screen within two frames: a pace of two frames leaves no room for it.
+  pace_timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&pace_timer_, &QTimer::timeout, &context_, [this] { TakeWaiting(); });
 }
 
