@@ -26,7 +26,7 @@ std::string ComText(int number) { return "COM" + std::to_string(number); }
 // loses what does not fit): its pieces are then read as they come.
 constexpr long kFastBytes = 2048;
 // What one wake reads at most; a faster line wakes the loop again at once.
-constexpr long kMostReadPerWake = 64 * 1024;
+constexpr long kMostReadPerWake = 65536;
 constexpr std::size_t kReadChunk = 4096;
 // The line drains 3840 bytes a second, so a command's few bytes leave long
 // before this unless the device has stopped taking them.
@@ -291,7 +291,13 @@ long QtSerialPort::ReadTerminal(bool& went_away, std::string& reason) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A terminal that signals its end without saying so in a read would
+      // wake its watch again and again.
+      pollfd end{fd_, POLLIN, 0};
+      if (total > 0 || ::poll(&end, 1, 0) <= 0 || (end.revents & (POLLHUP | POLLERR)) == 0) break;
+      errno = EIO;
+    }
     // A terminal that hung up reads as its end, a pseudo-terminal whose other
     // side closed as EIO. What came before still goes on first.
     went_away = true;
@@ -300,6 +306,7 @@ long QtSerialPort::ReadTerminal(bool& went_away, std::string& reason) {
   }
   return total;
 }
+
 void QtSerialPort::ChooseWake(long bytes_read) {
   if (pace_.count() == 0) return;
   switch (wake_) {
