@@ -185,7 +185,7 @@ void MainWindow::Wake(const Timer& timer, TimerRun& run, void (TForm1::*tick)(),
 
 void MainWindow::EndWake() {
   // The chart repaints in the wake that drew on it, unless it did less than a
-  // frame ago: then the repaint timer already waits for the next frame.
+  // frame ago and the repaint timer waits for the next frame.
   const bool frame_passed =
       !since_repaint_.isValid() || since_repaint_.elapsed() >= FrameIntervalMs();
   if (frame_passed || !canvas_repaint_.isActive()) RepaintCanvases();

@@ -20,6 +20,10 @@
 
 namespace varo {
 
+// A timer faster than the display's frame, and the serial line while it
+// streams, wake the window once in this many frames.
+constexpr int kBatchedWakeFrames = 2;
+
 // Where an event comes from. Timers and the serial line repeat by themselves,
 // so the same failure from one of them is shown once, until that source has
 // run without failing again.
@@ -29,10 +33,6 @@ enum class EventSource { kUser, kTimer1, kTimer2, kSerial };
 // step with the program's controls. Every event (a user's action, a timer, the
 // serial line, painting) runs its handler inside the error policy and then
 // copies each changed control into its widget.
-// A timer faster than the display's frame wakes the window once in this many
-// frames.
-constexpr int kBatchedWakeFrames = 2;
-
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
