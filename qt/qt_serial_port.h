@@ -52,7 +52,7 @@ class QtSerialPort : public SerialPort {
   void SetOnLineBack(LineBack line_back) { line_back_ = std::move(line_back); }
 
   // How often a streaming line is read: 0 (the default) hands on every piece
-  // as it arrives; a window reads once a frame it shows. At most kMostPace:
+  // as it arrives; the window reads every other frame it shows. At most kMostPace:
   // the terminal holds only a few kilobytes, and a line without flow control
   // loses what does not fit.
   static constexpr std::chrono::milliseconds kMostPace{250};
