@@ -76,6 +76,13 @@ void FakeSerialPort::Vanish(const std::string& message) {
   RaisePortLost(message);
 }
 
+void FakeSerialPort::ReadNow() {
+  if (!open_ || held_.empty()) return;
+  std::string bytes;
+  bytes.swap(held_);
+  Arrive(bytes);
+}
+
 void FakeSerialPort::Queue(const std::string& bytes) {
   for (char c : bytes) queue_.push_back(static_cast<std::uint8_t>(c));
 }

@@ -28,6 +28,10 @@ class FakeSerialPort : public SerialPort {
   void Arrive(const std::string& bytes);
   // Queues bytes without raising the event.
   void Queue(const std::string& bytes);
+  // Bytes on the line that a port read at a pace has not read yet: ReadNow()
+  // queues them and raises the event.
+  void Hold(const std::string& bytes) { held_ += bytes; }
+  void ReadNow() override;
   // The line goes away by itself: the port closes and says so.
   void Vanish(const std::string& message);
 
@@ -46,6 +50,7 @@ class FakeSerialPort : public SerialPort {
   int com_number_ = 0;
   bool open_ = false;
   std::deque<std::uint8_t> queue_;
+  std::string held_;
   std::string sent_;
   int open_count_ = 0;
   std::string fail_message_;

@@ -280,6 +280,32 @@ TEST_F(MainWindowTest, ATimerFasterThanTheDisplaysFrameKeepsItsPaceAtFewerWakeUp
   EXPECT_LE(ticks, elapsed.elapsed() / 5 + 1);
 }
 
+// A line read at a pace may hold bytes that came before a timer fell due: they
+// are handled first, and a tick whose timer they started afresh (a download's
+// quiet time behind a new byte) does not run.
+TEST_F(MainWindowTest, ATimersTickComesAfterTheBytesThatCameBeforeIt) {
+  Timer& quiet = world_.form.Timer3;
+  std::vector<std::string> order;
+  world_.port.SetOnTriggerAvail([&](int count) {
+    order.push_back("line " + std::to_string(count));
+    std::uint8_t bytes[8];
+    world_.port.GetBlock(bytes, count);
+    quiet.SetInterval(0);
+    quiet.SetInterval(100);
+  });
+  world_.port.SetOpen(true);
+  // The demonstration's wakes would read the line first.
+  world_.form.Timer2.SetInterval(0);
+  quiet.SetInterval(100);
+  window_.SyncControls();
+  world_.port.Hold("@1");
+  // The form's tick would stop the timer (its download is not running).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !order.empty() || !quiet.Running(); }, 2000));
+  EXPECT_EQ(order, std::vector<std::string>{"line 2"});
+  EXPECT_TRUE(quiet.Running());
+  EXPECT_TRUE(window_.TimerFor(quiet).isActive());
+}
+
 TEST_F(MainWindowTest, AFailingHandlerShowsItsMessageAndTheWindowGoesOn) {
   window_.RunEvent([this] {
     world_.form.Edit5.SetText("changed first");
