@@ -125,9 +125,13 @@ std::vector<SerialDevice> ScanTtyDevices(const std::string& sysfs_root) {
       devices.push_back(device);
       continue;
     }
+    // Most entries are virtual terminals without a device, and serial ports of
+    // type 0 have no hardware behind them: both are passed over before the
+    // device's path is resolved, which takes a system call per folder of it.
+    if (!Exists(entry + "/device")) continue;
+    if (ReadAttribute(entry + "/type") == std::optional<std::string>("0")) continue;
     const std::string parent = Canonical(entry + "/device");
     if (parent.empty()) continue;
-    if (ReadAttribute(entry + "/type") == std::optional<std::string>("0")) continue;
     if (Exists(parent + "/driver")) device.driver = BaseName(Canonical(parent + "/driver"));
     ReadUsbIdentity(parent, root, device);
     if (device.driver == kFtdiDriver) {
