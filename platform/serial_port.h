@@ -61,6 +61,11 @@ class SerialPort {
   // this such bytes would wait for an arrival that may never come.
   void RaiseTriggerAvailAgain() { raise_again_ = true; }
 
+  // A port that reads its line at a pace hands on what has arrived so far
+  // now: a face calls it before a timer's tick, so that bytes which came
+  // before the timer fell due are handled first.
+  virtual void ReadNow() {}
+
  protected:
   // Raises the data-available event, and again for as long as the handler
   // asks for it while bytes wait: each raising is an event of its own.

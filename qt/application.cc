@@ -1,5 +1,6 @@
 #include "qt/application.h"
 
+#include <chrono>
 #include <string>
 
 #include "platform/linux/serial_device_scan.h"
@@ -24,6 +25,8 @@ Application::Application(const SystemPlaces& places, ErrorBoxes::Presenter prese
           test_files != nullptr ? *test_files : files_}),
       window_(form_, port_, errors_) {
   dialogs_.SetParent(&window_);
+  // The line is read in the window's own wakes: what a frame brought, once a frame.
+  port_.SetPace(std::chrono::milliseconds(window_.WakePaceMs()));
   port_.SetErrorReporter([this](const std::string& message) { errors_.Show(message); });
   // A box saying the line went away is wrong once the line answers again.
   port_.SetOnLineBack([this](const std::string& loss) { errors_.Withdraw(loss); });

@@ -1,6 +1,7 @@
 #include "qt/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -17,9 +18,8 @@ namespace {
 
 // The frame of a display whose rate is not known: 60 Hz.
 constexpr int kDefaultFrameMs = 16;
-// A timer faster than the display's frame wakes the window once in this many
-// frames, and runs at most kMostTicksPerWake ticks at a wake.
-constexpr int kBatchedWakeFrames = 2;
+// A timer faster than the display's frame runs at most this many ticks at a
+// wake.
 constexpr qint64 kMostTicksPerWake = 24;
 
 bool IsWindowed(ControlKind kind) {
@@ -34,7 +34,10 @@ bool TakesFocus(const ControlRow& row) {
 }  // namespace
 
 MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), form_(form), errors_(errors) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      form_(form),
+      port_(port),
+      errors_(errors) {
   setWindowTitle(QString::fromUtf8(kFormCaption));
   setWindowIcon(QIcon(QPixmap::fromImage(LoadPicture("icon"))));
   setFont(FontFor(FontKind::kW));
@@ -55,28 +58,22 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
   }
   ArrangeStackingAndTabs();
 
-  connect(&timer1_.qtimer, &QTimer::timeout, this, [this] {
-    RunEvent([this] { RunTimer(form_.Timer1, timer1_, &TForm1::Timer1Timer); },
-             EventSource::kTimer1);
-  });
-  connect(&timer2_.qtimer, &QTimer::timeout, this, [this] {
-    RunEvent([this] { RunTimer(form_.Timer2, timer2_, &TForm1::Timer2Timer); },
-             EventSource::kTimer2);
-    // What a batched timer's ticks drew reaches the screen in the same wake.
-    if (timer2_.batched) RepaintCanvases();
-  });
+  connect(&timer1_.qtimer, &QTimer::timeout, this,
+          [this] { Wake(form_.Timer1, timer1_, &TForm1::Timer1Timer, EventSource::kTimer1); });
+  connect(&timer2_.qtimer, &QTimer::timeout, this,
+          [this] { Wake(form_.Timer2, timer2_, &TForm1::Timer2Timer, EventSource::kTimer2); });
   // The quiet time of a download belongs to the line's own flow.
-  connect(&timer3_.qtimer, &QTimer::timeout, this, [this] {
-    RunEvent([this] { RunTimer(form_.Timer3, timer3_, &TForm1::Timer3Timer); },
-             EventSource::kSerial);
-  });
+  connect(&timer3_.qtimer, &QTimer::timeout, this,
+          [this] { Wake(form_.Timer3, timer3_, &TForm1::Timer3Timer, EventSource::kSerial); });
   // However many events draw on the chart, it reaches the screen once a frame.
   canvas_repaint_.setSingleShot(true);
-  connect(&canvas_repaint_, &QTimer::timeout, this, [this] { RepaintCanvases(); });
+  connect(&canvas_repaint_, &QTimer::timeout, this, [this] { EndWake(); });
   // The window owns the port's events; the shell only runs each one inside
   // its error policy.
-  port.SetEventGate(
-      [this](const std::function<void()>& event) { RunEvent(event, EventSource::kSerial); });
+  port.SetEventGate([this](const std::function<void()>& event) {
+    RunEvent(event, EventSource::kSerial);
+    if (!in_wake_) EndWake();
+  });
   SyncControls();
 }
 
@@ -169,7 +166,33 @@ void MainWindow::RepaintCanvases() {
     if (binding.unpainted.isEmpty()) continue;
     binding.adapter->Widget()->update(binding.unpainted);
     binding.unpainted = QRect();
+    since_repaint_.start();
   }
+}
+
+void MainWindow::Wake(const Timer& timer, TimerRun& run, void (TForm1::*tick)(),
+                      EventSource source) {
+  in_wake_ = true;
+  // The line first: bytes that came before the timer fell due are handled
+  // before its tick, and one that changed the timer (a download's quiet time
+  // starting afresh) stands for it.
+  const std::uint64_t version = timer.Version();
+  port_.ReadNow();
+  if (timer.Version() == version) RunEvent([&] { RunTimer(timer, run, tick); }, source);
+  in_wake_ = false;
+  EndWake();
+}
+
+void MainWindow::EndWake() {
+  // The chart repaints in the wake that drew on it, unless it did less than a
+  // frame ago: then the repaint timer already waits for the next frame.
+  const bool frame_passed =
+      !since_repaint_.isValid() || since_repaint_.elapsed() >= FrameIntervalMs();
+  if (frame_passed || !canvas_repaint_.isActive()) RepaintCanvases();
+  // What the wake changed is laid out and painted now, not in events of
+  // their own a moment later.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 int MainWindow::FrameIntervalMs() const {

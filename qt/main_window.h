@@ -29,6 +29,10 @@ enum class EventSource { kUser, kTimer1, kTimer2, kSerial };
 // step with the program's controls. Every event (a user's action, a timer, the
 // serial line, painting) runs its handler inside the error policy and then
 // copies each changed control into its widget.
+// A timer faster than the display's frame wakes the window once in this many
+// frames.
+constexpr int kBatchedWakeFrames = 2;
+
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
@@ -45,6 +49,10 @@ class MainWindow : public QWidget {
   // Hands the canvases' changes to the screen now, as the next frame of the
   // display would.
   void FlushCanvasRepaints() { RepaintCanvases(); }
+  // How often the window wakes while something runs (the serial line
+  // streaming, a timer faster than the display): every other frame of its
+  // display, and a wake reads the line, runs the ticks and repaints at once.
+  int WakePaceMs() const { return kBatchedWakeFrames * FrameIntervalMs(); }
 
   // The widget of a control of the layout table; nullptr for other names.
   QWidget* WidgetFor(const std::string& name) const;
@@ -75,6 +83,12 @@ class MainWindow : public QWidget {
     qint64 owed_ms = 0;
   };
   void SyncTimer(const Timer& timer, TimerRun& run);
+  // A timer's wake: the line read first, then the tick (or the ticks that
+  // fell due), then what they changed on screen.
+  void Wake(const Timer& timer, TimerRun& run, void (TForm1::*tick)(), EventSource source);
+  // Repaints what the wake drew (at most once a frame of the display) and
+  // lays out and paints the controls it changed, all before the wake ends.
+  void EndWake();
   // Runs tick once, or as many times as a batched timer's ticks fell due.
   void RunTimer(const Timer& timer, TimerRun& run, void (TForm1::*tick)());
   void SyncForm();
@@ -85,6 +99,7 @@ class MainWindow : public QWidget {
   void ShowFailure(const std::string& message, EventSource source);
 
   TForm1& form_;
+  SerialPort& port_;
   ErrorBoxes& errors_;
   LeanComboStyle lean_combo_style_;
   std::vector<Binding> bindings_;
@@ -93,6 +108,8 @@ class MainWindow : public QWidget {
   TimerRun timer2_;
   TimerRun timer3_;
   QTimer canvas_repaint_;
+  QElapsedTimer since_repaint_;
+  bool in_wake_ = false;  // a timer's wake is running: it ends with the repaint
   std::uint64_t form_synced_ = ~std::uint64_t{0};
   bool closing_ = false;
   // The failure last shown for each repeating source.

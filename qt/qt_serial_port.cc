@@ -1,5 +1,10 @@
 #include "qt/qt_serial_port.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,37 +21,68 @@ namespace {
 
 std::string ComText(int number) { return "COM" + std::to_string(number); }
 
-// Events closer together than kCloseBehindMs let the line gather for kGatherMs
-// before the next: less than a display frame, so nothing shows later. Pieces of
-// 16 ms (a USB adapter's latency timer) come far enough apart to pass straight on.
-constexpr int kCloseBehindMs = 10;
-constexpr int kGatherMs = 15;
-// Only pieces smaller than this gather: several times what the instrument's line
-// carries in kGatherMs, and far less than a terminal buffers.
-constexpr int kGatherBelowBytes = 256;
+// A wake that finds this much waiting says the line brings more than a pace
+// may leave in the terminal (it holds 4 KiB, and a line without flow control
+// loses what does not fit): its pieces are then read as they come.
+constexpr long kFastBytes = 2048;
+// What one wake reads at most; a faster line wakes the loop again at once.
+constexpr long kMostReadPerWake = 64 * 1024;
+constexpr std::size_t kReadChunk = 4096;
+// The line drains 3840 bytes a second, so a command's few bytes leave long
+// before this unless the device has stopped taking them.
+constexpr int kSendWaitMs = 1000;
 
-// The notifier the port watches its descriptor with; nullptr where this Qt
-// keeps it elsewhere, and every piece is then an event of its own.
-QSocketNotifier* ReadWatchOf(QSerialPort& serial) {
-  for (QSocketNotifier* notifier : serial.findChildren<QSocketNotifier*>()) {
-    if (notifier->type() == QSocketNotifier::Read) return notifier;
+QSerialPort::SerialPortError OpenErrorOf(int system_error) {
+  switch (system_error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return QSerialPort::DeviceNotFoundError;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case EWOULDBLOCK:
+      return QSerialPort::PermissionError;
+    default:
+      return QSerialPort::UnknownError;
   }
-  return nullptr;
+}
+
+// The line's settings: raw bytes, 8N1, no flow control. VMIN 1 makes an empty
+// non-blocking read EAGAIN, so that a read of nothing is the line's end.
+bool SetUpLine(int fd) {
+  termios line{};
+  if (::tcgetattr(fd, &line) != 0) return false;
+  ::cfmakeraw(&line);
+  line.c_cflag &= ~(CSIZE | CSTOPB | PARENB | CRTSCTS);
+  line.c_cflag |= CS8 | CLOCAL | CREAD;
+  line.c_iflag &= ~(IXON | IXOFF | IXANY);
+  line.c_cc[VMIN] = 1;
+  line.c_cc[VTIME] = 0;
+  static_assert(kBaudRate == 38400, "the terminal's speed below");
+  if (::cfsetispeed(&line, B38400) != 0 || ::cfsetospeed(&line, B38400) != 0) return false;
+  return ::tcsetattr(fd, TCSANOW, &line) == 0;
 }
 
 }  // namespace
 
 QtSerialPort::QtSerialPort(PortTable& port_table, PortChooser chooser)
     : port_table_(port_table), chooser_(std::move(chooser)) {
-  QObject::connect(&serial_, &QSerialPort::readyRead, &serial_, [this] { OnReadyRead(); });
-  QObject::connect(&serial_, &QSerialPort::errorOccurred, &serial_,
-                   [this](QSerialPort::SerialPortError error) { OnError(error); });
-  gather_.setSingleShot(true);
-  gather_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&gather_, &QTimer::timeout, &serial_, [this] {
-    since_gathered_.start();
-    if (read_watch_ && serial_.isOpen()) read_watch_->setEnabled(true);
-  });
+  pace_timer_.setSingleShot(true);
+  // A coarse timer may come 5 % late, and the window promises what arrived to
+  // the screen within two frames: a pace of two frames leaves no room for it.
+  pace_timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&pace_timer_, &QTimer::timeout, &context_, [this] { TakeWaiting(); });
+}
+
+QtSerialPort::~QtSerialPort() {
+  delete read_watch_;
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void QtSerialPort::SetPace(std::chrono::milliseconds pace) {
+  pace_ = std::clamp(pace, std::chrono::milliseconds{0}, kMostPace);
+  if (fd_ >= 0 && !lost_) Follow(Wake::kQuiet);
 }
 
 void QtSerialPort::SetComNumber(int number) {
@@ -69,7 +105,7 @@ void QtSerialPort::SetOpen(bool open) {
   }
 }
 
-bool QtSerialPort::IsOpen() const { return serial_.isOpen() && !lost_; }
+bool QtSerialPort::IsOpen() const { return fd_ >= 0 && !lost_; }
 
 void QtSerialPort::OpenNow() {
   if (lost_) CloseNow();
@@ -84,21 +120,27 @@ void QtSerialPort::OpenNow() {
   device_path_ = port_table_.PathFor(com_number_);
   if (device_path_.empty()) throw PlatformError(ComText(com_number_) + ": no such port");
 
-  serial_.setPortName(QString::fromStdString(device_path_));
-  serial_.setBaudRate(kBaudRate);
-  serial_.setDataBits(QSerialPort::Data8);
-  serial_.setParity(QSerialPort::NoParity);
-  serial_.setStopBits(QSerialPort::OneStop);
-  serial_.setFlowControl(QSerialPort::NoFlowControl);
-  if (!serial_.open(QIODevice::ReadWrite)) {
-    const std::string failure = OpenFailure();
-    serial_.clearError();
-    throw PlatformError(failure);
+  const int fd = ::open(device_path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    throw PlatformError(OpenFailure(OpenErrorOf(error), error));
   }
+  // The lock keeps a second open out, here or in another program, root's
+  // too; TIOCEXCL keeps out other users' opens that take no lock.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SetUpLine(fd)) {
+    const int error = errno;
+    ::close(fd);
+    throw PlatformError(OpenFailure(OpenErrorOf(error), error));
+  }
+  ::ioctl(fd, TIOCEXCL);
   // A pseudo-terminal has no modem lines: raising them fails there, harmlessly.
-  serial_.setDataTerminalReady(true);
-  serial_.setRequestToSend(true);
-  serial_.clearError();
+  int modem_lines = TIOCM_DTR | TIOCM_RTS;
+  ::ioctl(fd, TIOCMBIS, &modem_lines);
+  fd_ = fd;
+  ++opens_;
+  read_watch_ = new QSocketNotifier(fd_, QSocketNotifier::Read, &context_);
+  QObject::connect(read_watch_, &QSocketNotifier::activated, &context_, [this] { TakeWaiting(); });
+  Follow(Wake::kQuiet);
 }
 
 std::string OpenFailureReason(QSerialPort::SerialPortError error, bool device_open_to_us,
@@ -119,33 +161,61 @@ std::string OpenFailureReason(QSerialPort::SerialPortError error, bool device_op
   }
 }
 
-std::string QtSerialPort::OpenFailure() const {
+std::string QtSerialPort::OpenFailure(QSerialPort::SerialPortError error, int system_error) const {
   return PortText() + " cannot be opened: " +
-         OpenFailureReason(serial_.error(), ::access(device_path_.c_str(), R_OK | W_OK) == 0,
-                           serial_.errorString().toStdString());
+         OpenFailureReason(error, ::access(device_path_.c_str(), R_OK | W_OK) == 0,
+                           std::strerror(system_error));
 }
 
 void QtSerialPort::CloseNow() {
-  gather_.stop();
-  read_watch_ = nullptr;
-  serial_.close();
-  serial_.clearError();
+  pace_timer_.stop();
+  if (read_watch_ != nullptr) {
+    // A handler may close the port inside the watch's own notification.
+    read_watch_->setEnabled(false);
+    read_watch_->deleteLater();
+    read_watch_ = nullptr;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  waiting_.clear();
+  taken_ = 0;
+  wake_ = Wake::kQuiet;
   lost_ = false;
 }
 
 void QtSerialPort::PutString(const std::string& bytes) {
   if (!IsOpen()) SetOpen(true);
-  if (bytes.empty()) return;
-  const qint64 written = serial_.write(bytes.data(), static_cast<qint64>(bytes.size()));
-  if (written != static_cast<qint64>(bytes.size())) {
-    throw PlatformError(PortText() + ": cannot send (" + serial_.errorString().toStdString() + ")");
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + sent, bytes.size() - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{fd_, POLLOUT, 0};
+      if (::poll(&out, 1, kSendWaitMs) > 0) continue;
+      throw PlatformError(PortText() + ": cannot send (the port takes no more bytes)");
+    }
+    throw PlatformError(PortText() + ": cannot send (" + std::strerror(errno) + ")");
   }
-  serial_.flush();
 }
 
 int QtSerialPort::InBuffUsed() const {
   if (!IsOpen()) return 0;
-  return static_cast<int>(std::min<qint64>(serial_.bytesAvailable(), INT_MAX));
+  return static_cast<int>(std::min<std::size_t>(waiting_.size() - taken_, INT_MAX));
+}
+
+void QtSerialPort::Take(int n) {
+  taken_ += static_cast<std::size_t>(n);
+  if (taken_ == waiting_.size()) {
+    waiting_.clear();
+    taken_ = 0;
+  } else if (taken_ >= kReadChunk && taken_ * 2 >= waiting_.size()) {
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(taken_));
+    taken_ = 0;
+  }
 }
 
 void QtSerialPort::GetBlock(std::uint8_t* buffer, int n) {
@@ -153,8 +223,8 @@ void QtSerialPort::GetBlock(std::uint8_t* buffer, int n) {
     throw PlatformError(PortText() + ": fewer bytes waiting than asked for");
   }
   if (n == 0) return;
-  const qint64 got = serial_.read(reinterpret_cast<char*>(buffer), n);
-  if (got != n) throw PlatformError(PortText() + ": the waiting bytes could not be read");
+  std::memcpy(buffer, Waiting(), static_cast<std::size_t>(n));
+  Take(n);
 }
 
 std::uint8_t QtSerialPort::GetChar() {
@@ -165,10 +235,7 @@ std::uint8_t QtSerialPort::GetChar() {
 
 std::uint8_t QtSerialPort::PeekChar() {
   if (InBuffUsed() < 1) throw PlatformError(PortText() + ": no byte is waiting");
-  char c = 0;
-  if (serial_.peek(&c, 1) != 1)
-    throw PlatformError(PortText() + ": the waiting byte could not be read");
-  return static_cast<std::uint8_t>(c);
+  return *Waiting();
 }
 
 void QtSerialPort::PeekBlock(std::uint8_t* buffer, int n) {
@@ -176,57 +243,110 @@ void QtSerialPort::PeekBlock(std::uint8_t* buffer, int n) {
     throw PlatformError(PortText() + ": fewer bytes waiting than asked for");
   }
   if (n == 0) return;
-  if (serial_.peek(reinterpret_cast<char*>(buffer), n) != n) {
-    throw PlatformError(PortText() + ": the waiting bytes could not be read");
+  std::memcpy(buffer, Waiting(), static_cast<std::size_t>(n));
+}
+
+void QtSerialPort::ReadNow() {
+  if (IsOpen()) TakeWaiting();
+}
+
+void QtSerialPort::TakeWaiting() {
+  if (!IsOpen()) return;
+  const std::uint64_t open = opens_;
+  bool went_away = false;
+  std::string reason;
+  const long read = ReadTerminal(went_away, reason);
+  if (read > 0) {
+    const int arrived = InBuffUsed();
+    if (!loss_message_.empty()) {
+      std::string loss;
+      loss.swap(loss_message_);
+      if (line_back_) line_back_(loss);
+    }
+    // Exceptions must not travel into the event loop: the handler's failure
+    // is reported like any other.
+    try {
+      RaiseTriggerAvail(arrived);
+    } catch (const std::exception& e) {
+      ReportLater(e.what());
+    }
+  }
+  // A handler may have closed the port, or opened another.
+  if (opens_ != open || !IsOpen()) return;
+  if (went_away) {
+    OnLost(reason);
+  } else {
+    ChooseWake(read);
   }
 }
 
-void QtSerialPort::OnReadyRead() {
-  // Exceptions must not travel into the event loop: the handler's failure is
-  // reported like any other.
-  const int arrived = InBuffUsed();
-  if (arrived > 0 && !loss_message_.empty()) {
-    std::string loss;
-    loss.swap(loss_message_);
-    if (line_back_) line_back_(loss);
+long QtSerialPort::ReadTerminal(bool& went_away, std::string& reason) {
+  long total = 0;
+  std::uint8_t chunk[kReadChunk];
+  while (total < kMostReadPerWake) {
+    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (n > 0) {
+      waiting_.insert(waiting_.end(), chunk, chunk + n);
+      total += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    // A terminal that hung up reads as its end, a pseudo-terminal whose other
+    // side closed as EIO. What came before still goes on first.
+    went_away = true;
+    reason = n == 0 ? std::string() : std::strerror(errno);
+    break;
   }
-  try {
-    RaiseTriggerAvail(arrived);
-  } catch (const std::exception& e) {
-    ReportLater(e.what());
+  return total;
+}
+void QtSerialPort::ChooseWake(long bytes_read) {
+  if (pace_.count() == 0) return;
+  switch (wake_) {
+    case Wake::kQuiet:
+    case Wake::kPaced:
+      if (bytes_read == 0) {
+        Follow(Wake::kQuiet);
+      } else {
+        Follow(bytes_read >= kFastBytes ? Wake::kFast : Wake::kPaced);
+      }
+      return;
+    case Wake::kFast:
+      fast_bytes_ += bytes_read;
+      if (fast_since_.elapsed() < pace_.count()) return;
+      if (fast_bytes_ < kFastBytes) {
+        Follow(Wake::kPaced);
+      } else {
+        Follow(Wake::kFast);
+      }
+      return;
   }
-  GatherAfterCloseEvents(arrived);
 }
 
-void QtSerialPort::GatherAfterCloseEvents(int arrived) {
-  // A fast line brings big pieces of its own, and a pause would only let the
-  // terminal's buffer fill.
-  if (arrived > kGatherBelowBytes) return;
-  // An event right at the end of a gathering found bytes waiting: the stream
-  // is still dense.
-  const bool close_behind = (since_event_.isValid() && since_event_.elapsed() < kCloseBehindMs) ||
-                            (since_gathered_.isValid() && since_gathered_.elapsed() < 1);
-  since_event_.start();
-  if (!close_behind || !serial_.isOpen() || lost_) return;
-  if (!read_watch_) read_watch_ = ReadWatchOf(serial_);
-  if (!read_watch_) return;
-  read_watch_->setEnabled(false);
-  gather_.start(kGatherMs);
+void QtSerialPort::Follow(Wake wake) {
+  wake_ = pace_.count() == 0 ? Wake::kQuiet : wake;
+  if (read_watch_ != nullptr) read_watch_->setEnabled(wake_ != Wake::kPaced);
+  if (wake_ == Wake::kPaced) {
+    pace_timer_.start(pace_);
+  } else {
+    pace_timer_.stop();
+  }
+  fast_since_.start();
+  fast_bytes_ = 0;
 }
 
-void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
-  // Only a lost line matters here: the notice on open, the modem lines a
-  // pseudo-terminal lacks, and failures of calls (which raise) are not news.
-  if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
-  if (lost_ || !serial_.isOpen()) return;
-  // The port goes on signalling the loss for as long as it stays open, so it
-  // counts as closed at once; the close itself waits until the port's own
-  // notification has returned.
+void QtSerialPort::OnLost(const std::string& reason) {
+  if (!IsOpen()) return;
+  // The terminal goes on signalling its end for as long as it stays open, so
+  // the port counts as closed at once; the close itself waits until the
+  // running event has returned.
   lost_ = true;
-  const std::string message = LossMessage(serial_.errorString().toStdString());
+  pace_timer_.stop();
+  if (read_watch_ != nullptr) read_watch_->setEnabled(false);
+  const std::string message = LossMessage(reason);
   loss_message_ = message;
   QMetaObject::invokeMethod(
-      &serial_,
+      &context_,
       [this, message] {
         if (lost_) CloseNow();
         try {
@@ -255,7 +375,7 @@ std::string QtSerialPort::LossMessage(const std::string& reason) const {
 
 void QtSerialPort::ReportLater(const std::string& message) {
   QMetaObject::invokeMethod(
-      &serial_,
+      &context_,
       [this, message] {
         if (reporter_) reporter_(message);
       },

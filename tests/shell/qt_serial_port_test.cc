@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <chrono>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -111,6 +112,8 @@ TEST_F(QtSerialPortTest, AReportInThreeChunksArrivesWhole) {
 }
 
 TEST_F(QtSerialPortTest, PiecesCloseBehindEachOtherGatherIntoFewerEventsInOrder) {
+  // Read once a frame of a display, as the window reads it.
+  port_.SetPace(std::chrono::milliseconds(16));
   int events = 0;
   std::string taken;
   port_.SetOnTriggerAvail([&](int count) {
@@ -295,6 +298,49 @@ TEST_F(QtSerialPortTest, TheOtherSideGoingAwayClosesThePortAndIsReportedOnce) {
                              pty_.Path() +
                              ") went away: its adapter was unplugged or its connection dropped.");
   EXPECT_EQ(events, 0);
+}
+
+// While a paced line streams, nothing watches the terminal between its wakes:
+// the wake itself must see the line end.
+TEST_F(QtSerialPortTest, APacedLineGoingAwayWhileItStreamsIsReportedOnce) {
+  port_.SetPace(std::chrono::milliseconds(16));
+  std::string taken;
+  port_.SetOnTriggerAvail([&](int count) {
+    std::string bytes(static_cast<size_t>(count), '\0');
+    port_.GetBlock(reinterpret_cast<std::uint8_t*>(bytes.data()), count);
+    taken += bytes;
+  });
+  port_.SetOpen(true);
+  pty_.Write("G1234567");
+  ASSERT_TRUE(WaitFor([&] { return taken == "G1234567"; }));
+  pty_.CloseMaster();
+  ASSERT_TRUE(WaitFor([&] { return !reports_.empty(); }));
+  EXPECT_FALSE(port_.IsOpen());
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find(") went away: its adapter was unplugged"), std::string::npos)
+      << reports_[0];
+}
+
+// A face reads the line before a timer's tick: what arrived is handed on
+// then, without waiting for the pace or the event loop.
+TEST_F(QtSerialPortTest, ReadNowHandsOnWhatArrivedBeforeThePace) {
+  port_.SetPace(QtSerialPort::kMostPace);
+  std::vector<int> counts;
+  port_.SetOnTriggerAvail([&](int count) {
+    counts.push_back(count);
+    std::string bytes(static_cast<size_t>(count), '\0');
+    port_.GetBlock(reinterpret_cast<std::uint8_t*>(bytes.data()), count);
+  });
+  port_.SetOpen(true);
+  pty_.Write("first");
+  ASSERT_TRUE(WaitFor([&] { return !counts.empty(); }));
+  // The line streams now: its next bytes wait for the pace.
+  pty_.Write("second");
+  QElapsedTimer waited;
+  waited.start();
+  while (counts.size() == 1 && waited.elapsed() < kWaitLimitMs) port_.ReadNow();
+  EXPECT_EQ(counts, (std::vector<int>{5, 6}));
 }
 
 TEST_F(QtSerialPortTest, AFailingHandlerIsReportedNotThrownIntoTheEventLoop) {

@@ -181,11 +181,14 @@ class Simulator {
     return n;
   }
 
-  // The next chunk, once the one before has been read and the whole chunk is
-  // there (or nothing more will come without a command).
+  // The next chunk, once the whole chunk is there (or nothing more will come
+  // without a command). A live stream's pieces go as an adapter's timer sends
+  // them, read or not, so a program that reads at a pace of its own gets the
+  // line's rate; other output waits until the last piece was read, so that
+  // each arrives on its own.
   std::string NextChunk(std::int64_t now) {
     const std::size_t pending = instrument_.PendingBytes();
-    if (pending == 0 || pty_.UnreadBytes() > 0) return {};
+    if (pending == 0 || (pty_.UnreadBytes() > 0 && !instrument_.Streaming())) return {};
     const std::size_t size = options_.chunks[chunk_index_ % options_.chunks.size()];
     if (pending < size && instrument_.Streaming()) return {};
     const std::size_t n = std::min(size, pending);
