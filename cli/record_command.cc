@@ -11,6 +11,7 @@
 #include <iostream>
 #include <set>
 
+#include "cli/batched_files.h"
 #include "measure/live_frame.h"
 #include "platform/file_stream.h"
 #include "qt/qt_clock.h"
@@ -143,7 +144,9 @@ int RunRecord(LogSession& session, const RecordRequest& request) {
   BaseChoice choice(request.base);
   StatusLines status(terminal);
   QtClock clock;
-  SystemFiles files;
+  SystemFiles disk;
+  // A block's lines reach the disk together, not in a system call each.
+  BatchedFiles files(disk);
   RealTimeRecorder recorder(settings, choice, status, clock, files);
   LiveFrameStream frames;
   std::int64_t frame_count = 0;
@@ -159,8 +162,10 @@ int RunRecord(LogSession& session, const RecordRequest& request) {
       ++frame_count;
     }
     frames.End();
+    files.Flush();
     file_names.insert(recorder.FileName());
     if (write_failure.empty()) write_failure = recorder.TakeFailure();
+    if (write_failure.empty()) write_failure = files.TakeFailure();
   });
 
   const auto started = std::chrono::steady_clock::now();
@@ -204,6 +209,8 @@ int RunRecord(LogSession& session, const RecordRequest& request) {
   if (terminal) std::cout << "\r\033[K";
   // A failing disk leaves the port working: the instrument is stopped all the same.
   if (session.Failure().empty()) session.StopLive(kStopQuiet, kStopMost);
+  files.Flush();
+  if (write_failure.empty()) write_failure = files.TakeFailure();
   std::string failure = session.Failure();
   // Unattended, nobody would read the count growing: the first failed write ends the run.
   if (failure.empty() && !write_failure.empty()) {
@@ -215,9 +222,8 @@ int RunRecord(LogSession& session, const RecordRequest& request) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "Recorded " << frame_count << " frames into " << file_names.size()
             << (file_names.size() == 1 ? " file" : " files") << " in " << SecondsText(seconds);
-  if (recorder.LinesNotWritten() > 0) {
-    std::cout << "; " << recorder.LinesNotWritten() << " lines could not be written";
-  }
+  const std::int64_t not_written = recorder.LinesNotWritten() + files.NotWritten();
+  if (not_written > 0) std::cout << "; " << not_written << " lines could not be written";
   std::cout << ".\n" << std::flush;
   if (!failure.empty()) {
     std::cerr << "varo-log: " << failure << "\n";

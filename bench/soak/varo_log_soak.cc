@@ -55,7 +55,10 @@ constexpr char kUsage[] =
     "  --chunks N       the simulator writes its output in pieces of N bytes\n"
     "  --records N      stored records for download (default 4000)\n"
     "  --sim-cpu N      runs the simulator on this CPU alone\n"
-    "  --log-arg ARG    one more argument for varo-log (may be repeated)\n";
+    "  --log-arg ARG    one more argument for varo-log (may be repeated)\n"
+    "\n"
+    "cpu_percent is utime and stime from /proc/PID/stat, cpu_percent_scheduler the\n"
+    "scheduler's own count (schedstat), both over the measured seconds.\n";
 
 // The simulator's model 2: 1 G is 50 counts.
 constexpr int kSimCountsPerG = 50;
@@ -162,6 +165,17 @@ long WakesOf(pid_t pid) {
     }
   }
   return wakes;
+}
+
+// Time on a CPU of every thread of the process, in seconds, as the scheduler
+// counts it to the nanosecond (utime and stime are sampled at the clock tick).
+double RunSecondsOf(pid_t pid) {
+  double seconds = 0;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    seconds += std::strtod(ReadAll(task.path().string() + "/schedstat").c_str(), nullptr) / 1e9;
+  }
+  return seconds;
 }
 
 int ThreadsOf(pid_t pid) { return static_cast<int>(StatusValue(pid, "Threads")); }
@@ -435,10 +449,12 @@ int Record(const Options& o) {
   }
 
   const double cpu_before = CpuSecondsOf(log.pid());
+  const double run_before = RunSecondsOf(log.pid());
   const long wakes_before = WakesOf(log.pid());
   const auto wall_before = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
   const double cpu_after = CpuSecondsOf(log.pid());
+  const double run_after = RunSecondsOf(log.pid());
   const long wakes_after = WakesOf(log.pid());
   const double wall = Seconds(std::chrono::steady_clock::now() - wall_before);
   const long hwm_kb = StatusValue(log.pid(), "VmHWM");
@@ -454,6 +470,7 @@ int Record(const Options& o) {
 
   Print("seconds", wall);
   Print("cpu_percent", 100.0 * (cpu_after - cpu_before) / wall);
+  Print("cpu_percent_scheduler", 100.0 * (run_after - run_before) / wall);
   Print("wakes_per_second", static_cast<double>(wakes_after - wakes_before) / wall);
   Print("peak_rss_kb", static_cast<std::int64_t>(hwm_kb));
   Print("rss_kb", static_cast<std::int64_t>(rss_kb));
