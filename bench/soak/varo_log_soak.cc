@@ -97,7 +97,7 @@ Options Parse(int argc, char** argv) {
   if (o.mode != "record" && o.mode != "download") {
     throw std::invalid_argument("unknown mode " + o.mode);
   }
-  for (int i = 2; i < argc; ++i) {
+  for (int i = 2; i < argc; i += 2) {
     const std::string name = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (name == "--seconds") {
@@ -117,7 +117,6 @@ Options Parse(int argc, char** argv) {
     } else {
       throw std::invalid_argument("unknown option " + name);
     }
-    ++i;
   }
   return o;
 }
@@ -244,9 +243,11 @@ class LogProcess {
     std::vector<std::string> argv_texts{VARO_LOG_PATH};
     argv_texts.insert(argv_texts.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(argv_texts.size() + 1);
     for (std::string& text : argv_texts) argv.push_back(text.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& text : env) envp.push_back(text.data());
     envp.push_back(nullptr);
     const int out =
@@ -354,13 +355,13 @@ std::optional<Values> LineValues(std::string_view line) {
   if (comma != 12) return std::nullopt;
   Values values{};
   std::size_t at = comma + 2;
-  for (std::size_t axis = 0; axis < values.size(); ++axis) {
+  for (int& value : values) {
     const std::size_t end = std::min(line.find(',', at), line.size());
     const std::string text(line.substr(at, end - at));
     char* stop = nullptr;
     const double g = std::strtod(text.c_str(), &stop);
     if (text.empty() || *stop != '\0') return std::nullopt;
-    values[axis] = static_cast<int>(std::lround(g * kSimCountsPerG));
+    value = static_cast<int>(std::lround(g * kSimCountsPerG));
     at = end + 1;
   }
   return values;
