@@ -52,6 +52,8 @@ LogSession::LogSession(const LogPlaces& places)
       }) {
   port_.SetOnTriggerAvail([this](int count) { link_.TriggerAvail(count); });
   port_.SetOnPortLost([this](const std::string& message) {
+    // A port found again answers its report at once; live mode sets its pace anew.
+    port_.SetPace(std::chrono::milliseconds(0));
     if (link_.LinkState() == LiveStream) link_.EndLiveHere();
     failure_ = message;
   });
