@@ -530,7 +530,6 @@ int Download(const Options& o) {
   Print("line_seconds", line_seconds);
   Print("added_ms", 1000.0 * (took - line_seconds));
   Print("info_seconds", info_seconds);
-  Print("added_beyond_info_ms", 1000.0 * (took - line_seconds - info_seconds));
   Print("cpu_seconds", CpuSeconds(log.usage()));
   Print("peak_rss_kb", static_cast<std::int64_t>(log.usage().ru_maxrss));
   PrintOutput(workspace);
