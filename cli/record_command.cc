@@ -30,8 +30,9 @@ constexpr std::chrono::milliseconds kPortWait{5000};
 // events; the report that follows is no frame.
 constexpr std::chrono::milliseconds kStopQuiet{200};
 constexpr std::chrono::milliseconds kStopMost{2000};
-// A status line rewritten more often than this is only flicker.
-constexpr int kStatusLineMs = 250;
+// The status line is rewritten once a second: each rewrite costs a wake and
+// the terminal's work, a good part of what a second of recording costs.
+constexpr int kStatusLineMs = 1000;
 
 // The signals that end a run write their number here; the event loop reads it.
 int g_signal_pipe[2] = {-1, -1};

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -56,6 +58,7 @@ constexpr char kUsage[] =
     "  --records N      stored records for download (default 4000)\n"
     "  --sim-cpu N      runs the simulator on this CPU alone\n"
     "  --log-arg ARG    one more argument for varo-log (may be repeated)\n"
+    "  --terminal       record's standard output is a terminal (its status line)\n"
     "\n"
     "cpu_percent is utime and stime from /proc/PID/stat, cpu_percent_scheduler the\n"
     "scheduler's own count (schedstat), both over the measured seconds.\n";
@@ -78,6 +81,7 @@ struct Options {
   int chunks = 0;
   int records = 4000;
   int sim_cpu = -1;
+  bool terminal = false;
   std::vector<std::string> log_args;
 };
 
@@ -97,10 +101,15 @@ Options Parse(int argc, char** argv) {
   if (o.mode != "record" && o.mode != "download") {
     throw std::invalid_argument("unknown mode " + o.mode);
   }
-  for (int i = 2; i < argc; i += 2) {
+  int i = 2;
+  while (i < argc) {
     const std::string name = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (name == "--seconds") {
+    // Every option but the flag takes a value.
+    i += name == "--terminal" ? 1 : 2;
+    if (name == "--terminal") {
+      o.terminal = true;
+    } else if (name == "--seconds") {
       o.seconds = Number(name, value);
     } else if (name == "--warmup") {
       o.warmup = Number(name, value);
@@ -223,11 +232,13 @@ class Workspace {
   std::string root_;
 };
 
-// A running varo-log with its output in a file; its status and resource use
-// once it has ended.
+// A running varo-log with its output in a file (or, with terminal, its standard
+// output on a pseudo-terminal that is read and let go); its status and resource
+// use once it has ended.
 class LogProcess {
  public:
-  LogProcess(const Workspace& workspace, const std::vector<std::string>& args) {
+  LogProcess(const Workspace& workspace, const std::vector<std::string>& args,
+             bool terminal = false) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string text = *entry;
@@ -254,17 +265,37 @@ class LogProcess {
         ::open(workspace.LogOutput().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (out < 0 || in < 0) throw std::runtime_error("no output file for varo-log");
+    int screen = out;
+    if (terminal) {
+      master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+        throw std::runtime_error("no pseudo-terminal for varo-log");
+      }
+      screen = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (screen < 0) throw std::runtime_error("no pseudo-terminal for varo-log");
+    }
     started_ = std::chrono::steady_clock::now();
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(in, 0);
-      ::dup2(out, 1);
+      ::dup2(screen, 1);
       ::dup2(out, 2);
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
     ::close(out);
     ::close(in);
+    if (terminal) {
+      ::close(screen);
+      // The terminal's reader: it ends when the last writer has gone.
+      reader_ = std::thread([this] {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(master_, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+          if (n > 0) terminal_bytes_ += n;
+        }
+      });
+    }
     if (pid_ < 0) throw std::runtime_error("cannot start varo-log");
   }
   ~LogProcess() {
@@ -272,6 +303,8 @@ class LogProcess {
       ::kill(pid_, SIGKILL);
       Wait(std::chrono::seconds(5));
     }
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) ::close(master_);
   }
   LogProcess(const LogProcess&) = delete;
   LogProcess& operator=(const LogProcess&) = delete;
@@ -299,8 +332,14 @@ class LogProcess {
   int status() const { return status_; }
   std::chrono::steady_clock::time_point ended_at() const { return ended_at_; }
   const rusage& usage() const { return usage_; }
+  // What it wrote on the terminal so far; read by another thread, so a
+  // moment's count.
+  long long TerminalBytes() const { return terminal_bytes_; }
 
  private:
+  int master_ = -1;
+  std::thread reader_;
+  std::atomic<long long> terminal_bytes_{0};
   pid_t pid_ = -1;
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point ended_at_;
@@ -442,7 +481,7 @@ int Record(const Options& o) {
 
   std::vector<std::string> args = {"record", "--to", workspace.OutDir() + "/REC"};
   args.insert(args.end(), o.log_args.begin(), o.log_args.end());
-  LogProcess log(workspace, args);
+  LogProcess log(workspace, args, o.terminal);
   std::this_thread::sleep_for(std::chrono::seconds(o.warmup));
   if (log.Wait(std::chrono::milliseconds(0))) {
     PrintOutput(workspace);
@@ -476,6 +515,7 @@ int Record(const Options& o) {
   Print("peak_rss_kb", static_cast<std::int64_t>(hwm_kb));
   Print("rss_kb", static_cast<std::int64_t>(rss_kb));
   Print("threads", static_cast<std::int64_t>(threads));
+  if (o.terminal) Print("terminal_bytes", static_cast<std::int64_t>(log.TerminalBytes()));
   Print("ended", std::string(ended ? "yes" : "no"));
   Print("exit_status", static_cast<std::int64_t>(log.status()));
   if (ended) {
