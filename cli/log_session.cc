@@ -19,6 +19,9 @@ namespace {
 // The search looks again this often while a command waits for a port: nobody
 // watches a display, so a port is found soon after it comes.
 constexpr int kSearchIntervalMs = 250;
+// A live stream is read once in this while: the terminal holds several times
+// what the line brings in it.
+constexpr std::chrono::milliseconds kLivePace = QtSerialPort::kMostPace;
 
 std::string KindOf(const std::string& map_name) {
   if (map_name.find("VCP") != std::string::npos) return "usb-adapter";
@@ -49,6 +52,8 @@ LogSession::LogSession(const LogPlaces& places)
       }) {
   port_.SetOnTriggerAvail([this](int count) { link_.TriggerAvail(count); });
   port_.SetOnPortLost([this](const std::string& message) {
+    // A port found again answers its report at once; live mode sets its pace anew.
+    port_.SetPace(std::chrono::milliseconds(0));
     if (link_.LinkState() == LiveStream) link_.EndLiveHere();
     failure_ = message;
     port_lost_ = true;
@@ -56,12 +61,12 @@ LogSession::LogSession(const LogPlaces& places)
   port_.SetEventGate([this](const std::function<void()>& event) { Run(event); });
   port_.SetErrorReporter([this](const std::string& message) { failure_ = message; });
   QObject::connect(&countdown_run_.qtimer, &QTimer::timeout, [this] {
-    Run([this] {
+    RunTimer(countdown_, [this] {
       if (link_.CountdownRunning()) link_.CountdownTick();
     });
   });
   QObject::connect(&quiet_run_.qtimer, &QTimer::timeout,
-                   [this] { Run([this] { link_.QuietTimeOver(); }); });
+                   [this] { RunTimer(quiet_, [this] { link_.QuietTimeOver(); }); });
   search_.setInterval(kSearchIntervalMs);
   QObject::connect(&search_, &QTimer::timeout, [this] { Tick(); });
 }
@@ -82,6 +87,14 @@ void LogSession::Run(const std::function<void()>& step) {
   }
   SyncTimer(countdown_run_);
   SyncTimer(quiet_run_);
+}
+
+void LogSession::RunTimer(const Timer& timer, const std::function<void()>& tick) {
+  // Bytes that came before the timer fell due are handled first; one that
+  // changed the timer (a quiet time starting afresh) stands for its tick.
+  const std::uint64_t version = timer.Version();
+  port_.ReadNow();
+  if (timer.Version() == version) Run(tick);
 }
 
 void LogSession::SyncTimer(TimerRun& run) {
@@ -231,10 +244,14 @@ void LogSession::DownloadBegunAgain() {
 
 bool LogSession::StartLive() {
   Run([this] { link_.StartLive(); });
+  // Nobody watches the frames arrive: the stream is read a few times a second.
+  if (failure_.empty()) port_.SetPace(kLivePace);
   return failure_.empty();
 }
 
 void LogSession::StopLive(std::chrono::milliseconds quiet, std::chrono::milliseconds most) {
+  // The quiet after Stop is told by the blocks, so every piece is one again.
+  port_.SetPace(std::chrono::milliseconds(0));
   if (!Live()) return;
   Run([this] { port_.PutString(kLiveStopCommand); });
   QTimer look;

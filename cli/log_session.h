@@ -118,6 +118,8 @@ class LogSession : private LinkEvents {
   // Runs one step of the core as the window runs an event: a failure is kept.
   void Run(const std::function<void()>& step);
   static void SyncTimer(TimerRun& run);
+  // A tick of one of the link's timers, after what the line brought.
+  void RunTimer(const Timer& timer, const std::function<void()>& tick);
   // Runs the event loop until done() holds, a failure is kept, or the time is
   // up (then what is given in what_timed_out is the failure).
   bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,

@@ -9,13 +9,12 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <set>
 #include <utility>
 
+#include "cli/batched_files.h"
 #include "measure/live_frame.h"
 #include "platform/file_stream.h"
-#include "platform/platform_error.h"
 #include "qt/qt_clock.h"
 #include "recording/real_time_recorder.h"
 #include "recording/recorder_state.h"
@@ -32,8 +31,9 @@ constexpr std::chrono::milliseconds kPortWait{5000};
 // events; the report that follows is no frame.
 constexpr std::chrono::milliseconds kStopQuiet{200};
 constexpr std::chrono::milliseconds kStopMost{2000};
-// A status line rewritten more often than this is only flicker.
-constexpr int kStatusLineMs = 250;
+// The status line is rewritten once a second: each rewrite costs a wake and
+// the terminal's work, a good part of what a second of recording costs.
+constexpr int kStatusLineMs = 1000;
 
 // The signals that end a run write their number here; the event loop reads it.
 int g_signal_pipe[2] = {-1, -1};
@@ -57,49 +57,6 @@ class BaseChoice : public SaveFileChooser {
 
  private:
   std::string base_;
-};
-
-// The system's files, with the first write that failed kept in the system's
-// words: unattended, that write ends the run, so the recorder's sentence that
-// recording goes on is not the one to print.
-class WatchedFiles : public OutputFiles {
- public:
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path) override {
-    return Watched(files_.CreateNew(path));
-  }
-  std::unique_ptr<OutputFile> Replace(const std::string& path) override {
-    return Watched(files_.Replace(path));
-  }
-  bool Exists(const std::string& path) const override { return files_.Exists(path); }
-  const std::string& Failure() const { return failure_; }
-
- private:
-  class WatchedFile : public OutputFile {
-   public:
-    WatchedFile(std::unique_ptr<OutputFile> file, std::string& failure)
-        : file_(std::move(file)), failure_(failure) {}
-    void Write(const char* data, std::size_t size) override {
-      try {
-        file_->Write(data, size);
-      } catch (const PlatformError& error) {
-        if (failure_.empty()) failure_ = error.what();
-        throw;
-      }
-    }
-    const std::string& Path() const override { return file_->Path(); }
-
-   private:
-    std::unique_ptr<OutputFile> file_;
-    std::string& failure_;
-  };
-
-  std::unique_ptr<OutputFile> Watched(std::unique_ptr<OutputFile> file) {
-    if (!file) return file;
-    return std::make_unique<WatchedFile>(std::move(file), failure_);
-  }
-
-  SystemFiles files_;
-  std::string failure_;
 };
 
 // The recorder's status, as events on the terminal.
@@ -190,6 +147,8 @@ class RecordRun {
 
  private:
   void Take(const std::uint8_t* block, int size);
+  // The first write that failed, kept; it ends the run.
+  void TakeWriteFailure();
   // A new file and live mode; false for a failure that ends the run (a port
   // lost on the way is left to the loop).
   bool BeginFile();
@@ -210,7 +169,9 @@ class RecordRun {
   BaseChoice choice_;
   StatusLines status_;
   QtClock clock_;
-  WatchedFiles files_;
+  SystemFiles disk_;
+  // A block's lines reach the disk together, not in a system call each.
+  BatchedFiles files_{disk_};
   RealTimeRecorder recorder_;
   LiveFrameStream frames_;
   std::chrono::steady_clock::time_point started_;
@@ -235,11 +196,17 @@ void RecordRun::Take(const std::uint8_t* block, int size) {
     ++frame_count_;
   }
   frames_.End();
+  files_.Flush();
   file_names_.insert(recorder_.FileName());
+  TakeWriteFailure();
+}
+
+void RecordRun::TakeWriteFailure() {
+  // Unattended, the write ends the run: the system's words, not the
+  // recorder's sentence that recording goes on.
   const std::string told = recorder_.TakeFailure();
-  if (write_failure_.empty() && !told.empty()) {
-    write_failure_ = files_.Failure().empty() ? told : files_.Failure();
-  }
+  const std::string system = files_.TakeFailure();
+  if (write_failure_.empty()) write_failure_ = system.empty() ? told : system;
 }
 
 bool RecordRun::BeginFile() {
@@ -262,6 +229,7 @@ bool RecordRun::BeginFile() {
 
 bool RecordRun::AwaitInstrument() {
   recorder_.Stop();
+  TakeWriteFailure();
   ClearStatusLine();
   std::cerr << "varo-log: " << session_.Failure() << " Searching for it again.\n" << std::flush;
   ++gaps_;
@@ -292,7 +260,8 @@ void RecordRun::ShowStatusLine() {
 
 void RecordRun::PrintSummary() {
   file_names_.erase(std::string());
-  const std::int64_t not_written = earlier_lines_not_written_ + recorder_.LinesNotWritten();
+  const std::int64_t not_written =
+      earlier_lines_not_written_ + recorder_.LinesNotWritten() + files_.NotWritten();
   std::cout << "Recorded " << frame_count_ << " frames into " << file_names_.size()
             << (file_names_.size() == 1 ? " file" : " files") << " in "
             << SecondsText(SecondsSince(started_));
@@ -335,6 +304,8 @@ int RecordRun::Run() {
   ClearStatusLine();
   // A failing disk leaves the port working: the instrument is stopped all the same.
   if (session_.Failure().empty()) session_.StopLive(kStopQuiet, kStopMost);
+  files_.Flush();
+  TakeWriteFailure();
   std::string failure = failure_.empty() ? session_.Failure() : failure_;
   // Unattended, nobody would read the count growing: the first failed write ends the run.
   if (failure.empty() && !write_failure_.empty()) {
