@@ -25,4 +25,12 @@ std::int64_t LinePacer::WaitFor(std::size_t bytes) const {
       std::ceil((static_cast<double>(bytes) - credit_) * 1000.0 / rate_));
 }
 
+bool PiecePacer::Admit(std::int64_t now_ms, std::size_t bytes) {
+  if (line_.Available(now_ms, std::max<std::size_t>(bytes, 64)) < bytes) return false;
+  line_.Spend(bytes);
+  return true;
+}
+
+void PiecePacer::Idle(std::int64_t /*now_ms*/) {}
+
 }  // namespace varo::sim

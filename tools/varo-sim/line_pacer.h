@@ -28,4 +28,20 @@ class LinePacer {
   std::int64_t last_ms_ = -1;
 };
 
+// Lets whole pieces go no faster than the line carries them, for a writer
+// that looks every few milliseconds.
+class PiecePacer {
+ public:
+  // A rate of 0 lets every piece go at once.
+  explicit PiecePacer(double bytes_per_second) : line_(bytes_per_second) {}
+
+  // Whether a piece of `bytes` may go at `now_ms`; when it may, it counts as sent.
+  bool Admit(std::int64_t now_ms, std::size_t bytes);
+  // Nothing is ready to go at `now_ms`.
+  void Idle(std::int64_t now_ms);
+
+ private:
+  LinePacer line_;
+};
+
 }  // namespace varo::sim
