@@ -28,12 +28,16 @@ class LinePacer {
   std::int64_t last_ms_ = -1;
 };
 
-// Lets whole pieces go no faster than the line carries them, for a writer
-// that looks every few milliseconds.
+// Lets whole pieces go on the line's byte budget, for a writer that looks
+// every few milliseconds: time spent waiting for a look, or for the reader to
+// take the last piece, still counts, so a long run carries the line's rate.
+// Time with nothing ready to go builds a credit of at most kIdleCreditBytes.
 class PiecePacer {
  public:
+  static constexpr std::size_t kIdleCreditBytes = 64;
+
   // A rate of 0 lets every piece go at once.
-  explicit PiecePacer(double bytes_per_second) : line_(bytes_per_second) {}
+  explicit PiecePacer(double bytes_per_second) : rate_(bytes_per_second) {}
 
   // Whether a piece of `bytes` may go at `now_ms`; when it may, it counts as sent.
   bool Admit(std::int64_t now_ms, std::size_t bytes);
@@ -41,7 +45,11 @@ class PiecePacer {
   void Idle(std::int64_t now_ms);
 
  private:
-  LinePacer line_;
+  void Accrue(std::int64_t now_ms);
+
+  double rate_;
+  double credit_ = 0.0;
+  std::int64_t last_ms_ = -1;
 };
 
 }  // namespace varo::sim

@@ -182,8 +182,8 @@ class Simulator {
     return n;
   }
 
-  // The next chunk, once the one before has been read and the whole chunk is
-  // there (or nothing more will come without a command).
+  // The next chunk, once the one before has been read, the whole chunk is there
+  // (or nothing more will come without a command) and the line has carried it.
   std::string NextChunk(std::int64_t now) {
     // While the program has yet to read the last piece, the line goes on.
     if (pty_.UnreadBytes() > 0) return {};
