@@ -23,7 +23,7 @@ inline std::string SignalFrames(int n) {
   for (int i = 0; i < n; ++i) {
     const sim::Sample s = signal.Next(2);
     bytes += 'G';
-    for (const std::int32_t value : {s.x, s.y, s.z}) {
+    for (const std::int8_t value : {s.x, s.y, s.z}) {
       const auto byte = static_cast<std::uint8_t>(value);
       bytes += kDigits[byte >> 4];
       bytes += kDigits[byte & 0xF];

@@ -316,15 +316,14 @@ class Workspace {
   // The recording's files in the order they were written: a file is closed
   // before the next one of a roll-over is opened.
   std::vector<std::string> RecordingFiles() const {
-    std::vector<std::filesystem::directory_entry> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(RecordingDir())) {
-      entries.push_back(entry);
-    }
+    const std::filesystem::directory_iterator folder(RecordingDir());
+    std::vector<std::filesystem::directory_entry> entries(begin(folder), end(folder));
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
       return std::make_pair(a.last_write_time(), a.path()) <
              std::make_pair(b.last_write_time(), b.path());
     });
     std::vector<std::string> paths;
+    paths.reserve(entries.size());
     for (const auto& entry : entries) paths.push_back(entry.path().string());
     return paths;
   }
@@ -345,7 +344,9 @@ std::vector<Values> SentFrames(const std::string& path) {
     Values v{};
     for (std::size_t axis = 0; axis < v.size(); ++axis) {
       const std::string hex = line.size() >= 7 ? line.substr(1 + 2 * axis, 2) : "";
-      v[axis] = static_cast<std::int8_t>(std::strtol(hex.c_str(), nullptr, 16));
+      // Two's complement in a byte.
+      const long byte = std::strtol(hex.c_str(), nullptr, 16);
+      v[axis] = static_cast<int>(byte >= 128 ? byte - 256 : byte);
     }
     frames.push_back(v);
   }
