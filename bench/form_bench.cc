@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/live_input.h"
+#include "link/link_state.h"
 #include "link/report_assembly.h"
 #include "link/report_parser.h"
 #include "recording/record_line.h"
@@ -26,24 +28,6 @@ constexpr int kFullMemoryRecords = 4000;
 constexpr int kReplayLines = 1000000;
 constexpr std::uint64_t kSeed = 1;
 
-std::string HexPair(std::int32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const auto byte = static_cast<std::uint8_t>(value);
-  return {kDigits[byte >> 4], kDigits[byte & 0xF]};
-}
-
-// n live frames of the simulator's signal, as the instrument sends them.
-std::string SignalFrames(int n) {
-  sim::SignalGenerator signal(kSeed, 50);
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(n) * 8);
-  for (int i = 0; i < n; ++i) {
-    const sim::Sample s = signal.Next(2);
-    bytes += 'G' + HexPair(s.x) + HexPair(s.y) + HexPair(s.z) + "0123456789ABCDEF"[i & 0xF];
-  }
-  return bytes;
-}
-
 // The window after the instrument's report, so the live path runs on its settings.
 struct ReportedForm : FormFixture {
   explicit ReportedForm(const sim::InstrumentSettings& settings = {}) {
@@ -59,27 +43,37 @@ struct ReportedForm : FormFixture {
 // statistics, the recorder's step and the chart, at the live time scale.
 void LiveFrames(benchmark::State& state, bool recording) {
   const int per_event = static_cast<int>(state.range(0));
-  // A second and more of frames, so the sweep wraps and the values vary.
-  const int frames = 1024 * per_event;
-  const std::string stream = SignalFrames(frames);
+  const std::vector<std::string> events = bench::SignalEvents(per_event);
   ReportedForm f;
   testing::TempFolder folder;
   if (recording) f.dialogs.AnswerFile(folder / "LIVE.csv");
   f.form.Button1Click();
   f.port.TakeSent();
-  std::vector<std::string> events;
-  for (int at = 0; at < frames; at += per_event) {
-    events.push_back(
-        stream.substr(static_cast<std::size_t>(at) * 8, static_cast<std::size_t>(per_event) * 8));
-  }
+  const std::uint64_t chart_before = bench::CanvasDigest(f.form.ChartCanvas);
   std::size_t next = 0;
   for (auto _ : state) {
     f.port.Arrive(events[next]);
     if (++next == events.size()) next = 0;
   }
+  const std::int64_t frames = static_cast<std::int64_t>(state.iterations()) * per_event;
+  // A figure counts only if live mode ran to the end and the frames were drawn.
+  const bool live = f.form.link.LinkState() == LiveStream;
+  const bool drawn = bench::CanvasDigest(f.form.ChartCanvas) != chart_before;
   f.form.Button2Click();
-  if (recording && folder.Names().empty()) state.SkipWithError("nothing was recorded");
-  state.SetItemsProcessed(state.iterations() * per_event);
+  if (!live) {
+    state.SkipWithError("live mode did not run");
+  } else if (!drawn) {
+    state.SkipWithError("the chart was not drawn");
+  } else if (recording) {
+    std::int64_t lines = 0;
+    for (const std::string& name : folder.Names()) lines += bench::CountLines(folder / name);
+    if (lines != frames) {
+      state.SkipWithError(
+          ("recorded " + std::to_string(lines) + " lines of " + std::to_string(frames) + " frames")
+              .c_str());
+    }
+  }
+  state.SetItemsProcessed(frames);
   state.counters["frames_per_event"] = per_event;
 }
 

@@ -5,11 +5,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QStyleFactory>
 #include <QWidget>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "bench/live_input.h"
+#include "link/link_state.h"
 #include "qt/error_boxes.h"
 #include "qt/main_window.h"
 #include "tests/doubles/form_fixture.h"
@@ -31,19 +36,48 @@ struct Shell {
   MainWindow window{world.form, world.port, errors};
 };
 
-// One serial event of live frames at the line rate: 1 frame (2 ms pieces) or
-// 8 (16 ms pieces), or 64, through the port's gate, the handler and the sync;
-// with "ToQt", also the chart's changed pixels handed to Qt to be painted.
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+  std::int64_t paints = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// One serial event of live frames of the simulator's signal at the line rate:
+// 1 frame (2 ms pieces) or 8 (16 ms pieces), or 64, through the port's gate,
+// the handler and the sync; with "ToQt", also the chart's changed pixels handed
+// to Qt and painted, as the display's next frame would.
 void LiveEvents(benchmark::State& state, bool to_qt) {
   Shell shell;
   TForm1& form = shell.world.form;
   form.ports.SelectedPort = 33;
   shell.world.port.SetComNumber(33);
   shell.window.RunEvent([&form] { form.Button1Click(); });
-  const std::string frames = testing::Frames(static_cast<int>(state.range(0)));
+  const std::vector<std::string> events = bench::SignalEvents(static_cast<int>(state.range(0)));
+  PaintCount chart_paints(shell.window.WidgetFor("Image1"));
+  const std::uint64_t chart_before = bench::CanvasDigest(form.ChartCanvas);
+  std::size_t next = 0;
   for (auto _ : state) {
-    shell.world.port.Arrive(frames);
-    if (to_qt) shell.window.FlushCanvasRepaints();
+    shell.world.port.Arrive(events[next]);
+    if (++next == events.size()) next = 0;
+    if (to_qt) {
+      shell.window.FlushCanvasRepaints();
+      // The paint the event loop would run next.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+  }
+  if (form.link.LinkState() != LiveStream) {
+    state.SkipWithError("live mode did not run");
+  } else if (bench::CanvasDigest(form.ChartCanvas) == chart_before) {
+    state.SkipWithError("the chart was not drawn");
+  } else if (to_qt && chart_paints.paints < static_cast<std::int64_t>(state.iterations())) {
+    state.SkipWithError("the chart was not painted after every event");
   }
   state.SetItemsProcessed(state.iterations());
 }

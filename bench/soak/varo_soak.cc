@@ -14,7 +14,10 @@
 #include <QEvent>
 #include <QStyleFactory>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +30,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/link_state.h"
@@ -35,6 +39,8 @@
 #include "qt/application.h"
 #include "tests/doubles/scripted_dialogs.h"
 #include "tests/support/sim_process.h"
+#include "tools/varo-sim/instrument_settings.h"
+#include "tools/varo-sim/instrument_tables.h"
 
 namespace varo::soak {
 namespace {
@@ -67,6 +73,8 @@ constexpr int kLineFramesPerSecond = 480;
 // measurement.
 constexpr int kTailSeconds = 2;
 constexpr std::chrono::milliseconds kConnectWait{15000};
+// A value no frame holds.
+constexpr int kNoValue = 1000;
 
 struct Options {
   std::string mode;
@@ -305,9 +313,97 @@ class Workspace {
     return lines;
   }
 
+  // The recording's files in the order they were written: a file is closed
+  // before the next one of a roll-over is opened.
+  std::vector<std::string> RecordingFiles() const {
+    const std::filesystem::directory_iterator folder(RecordingDir());
+    std::vector<std::filesystem::directory_entry> entries(begin(folder), end(folder));
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+      return std::make_pair(a.last_write_time(), a.path()) <
+             std::make_pair(b.last_write_time(), b.path());
+    });
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (const auto& entry : entries) paths.push_back(entry.path().string());
+    return paths;
+  }
+
  private:
   std::string root_;
 };
+
+// The three values of a frame or a recorded line, in counts.
+using Values = std::array<int, 3>;
+
+// The values of every frame of the simulator's log ("GXXYYZZc" a line).
+std::vector<Values> SentFrames(const std::string& path) {
+  std::ifstream log(path);
+  std::vector<Values> frames;
+  std::string line;
+  while (std::getline(log, line)) {
+    Values v{};
+    for (std::size_t axis = 0; axis < v.size(); ++axis) {
+      const std::string hex = line.size() >= 7 ? line.substr(1 + 2 * axis, 2) : "";
+      // Two's complement in a byte.
+      const long byte = std::strtol(hex.c_str(), nullptr, 16);
+      v[axis] = static_cast<int>(byte >= 128 ? byte - 256 : byte);
+    }
+    frames.push_back(v);
+  }
+  return frames;
+}
+
+// The values of every recorded line ("H:MM:SS.mmm, x,y,z" in G), back in
+// counts; a line that is not one of the recording's has values no frame has.
+std::vector<Values> RecordedValues(const std::vector<std::string>& files, int counts_per_g) {
+  std::vector<Values> lines;
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      Values v{kNoValue, kNoValue, kNoValue};
+      std::size_t at = line.find(", ");
+      for (std::size_t axis = 0; axis < v.size() && at != std::string::npos; ++axis) {
+        const char* start = line.c_str() + at + (axis == 0 ? 2 : 1);
+        char* end = nullptr;
+        const double g = std::strtod(start, &end);
+        if (end == start) break;
+        v[axis] = static_cast<int>(std::lround(g * counts_per_g));
+        at = line.find(',', at + (axis == 0 ? 2 : 1));
+      }
+      lines.push_back(v);
+    }
+  }
+  return lines;
+}
+
+// Each recorded line against the frame at its place: a frame is kept when a
+// line has its values. A line may stand a few frames later than the last
+// match, where frames before it were lost; a line that matches none of them
+// is wrong and stands for the next frame, which counts as lost.
+struct FrameCheck {
+  std::int64_t kept = 0;
+  std::int64_t wrong_lines = 0;
+  std::int64_t first_wrong_line = -1;  // counted from 0
+};
+FrameCheck CheckFrames(const std::vector<Values>& sent, const std::vector<Values>& recorded) {
+  constexpr std::size_t kResync = 64;
+  FrameCheck check;
+  std::size_t next = 0;
+  for (std::size_t line = 0; line < recorded.size(); ++line) {
+    std::size_t found = next;
+    while (found < sent.size() && found < next + kResync && sent[found] != recorded[line]) ++found;
+    if (found < sent.size() && found < next + kResync) {
+      ++check.kept;
+      next = found + 1;
+      continue;
+    }
+    ++check.wrong_lines;
+    if (check.first_wrong_line < 0) check.first_wrong_line = static_cast<std::int64_t>(line);
+    ++next;
+  }
+  return check;
+}
 
 void Print(const char* name, double value) { std::printf("%s=%.6g\n", name, value); }
 void Print(const char* name, std::int64_t value) {
@@ -425,9 +521,15 @@ int Soak(const Options& o, TimedApplication& app) {
     Print("live_ended", std::string(ended ? "yes" : "no"));
     Print("frames_sent", sent);
     if (o.record) {
-      const std::int64_t recorded = workspace.RecordedLines();
-      Print("frames_recorded", recorded);
-      Print("frames_lost", sent - recorded);
+      // The simulator's default model, which its report gives the window.
+      const int counts_per_g = sim::CountsPerGForModel(sim::InstrumentSettings{}.model);
+      const std::vector<Values> recorded = RecordedValues(workspace.RecordingFiles(), counts_per_g);
+      const FrameCheck check = CheckFrames(SentFrames(workspace.FrameLog()), recorded);
+      Print("frames_recorded", static_cast<std::int64_t>(recorded.size()));
+      // Sent frames without a line of their values where they belong.
+      Print("frames_lost", sent - check.kept);
+      Print("lines_wrong", check.wrong_lines);
+      if (check.wrong_lines > 0) Print("first_wrong_line", check.first_wrong_line);
     }
     Print("frames_per_second", static_cast<double>(sent) / live_seconds);
     if (o.record) {

@@ -28,4 +28,28 @@ class LinePacer {
   std::int64_t last_ms_ = -1;
 };
 
+// Lets whole pieces go on the line's byte budget, for a writer that looks
+// every few milliseconds: time spent waiting for a look, or for the reader to
+// take the last piece, still counts, so a long run carries the line's rate.
+// Time with nothing ready to go builds a credit of at most kIdleCreditBytes.
+class PiecePacer {
+ public:
+  static constexpr std::size_t kIdleCreditBytes = 64;
+
+  // A rate of 0 lets every piece go at once.
+  explicit PiecePacer(double bytes_per_second) : rate_(bytes_per_second) {}
+
+  // Whether a piece of `bytes` may go at `now_ms`; when it may, it counts as sent.
+  bool Admit(std::int64_t now_ms, std::size_t bytes);
+  // Nothing is ready to go at `now_ms`.
+  void Idle(std::int64_t now_ms);
+
+ private:
+  void Accrue(std::int64_t now_ms);
+
+  double rate_;
+  double credit_ = 0.0;
+  std::int64_t last_ms_ = -1;
+};
+
 }  // namespace varo::sim

@@ -109,7 +109,8 @@ class Simulator {
         pty_(pty),
         announcement_(announcement),
         instrument_(std::move(config), clock_),
-        pacer_(options.unpaced ? 0.0 : kLineBytesPerSecond) {
+        pacer_(options.unpaced ? 0.0 : kLineBytesPerSecond),
+        piece_pacer_(options.unpaced ? 0.0 : kLineBytesPerSecond) {
     if (!options.frame_log.empty()) {
       frame_log_ = std::fopen(options.frame_log.c_str(), "w");
       if (frame_log_ == nullptr) {
@@ -171,10 +172,10 @@ class Simulator {
       if (options_.chunks.empty()) {
         const std::size_t burst = std::max(kBurstBytes, instrument_.FrontPieceBytes());
         unsent_ = instrument_.Take(pacer_.Available(now, burst), true);
+        pacer_.Spend(unsent_.size());
       } else {
         unsent_ = NextChunk(now);
       }
-      pacer_.Spend(unsent_.size());
     }
     const std::size_t n = pty_.Write(unsent_);
     unsent_.erase(0, n);
@@ -182,17 +183,22 @@ class Simulator {
   }
 
   // The next chunk, once the whole chunk is there (or nothing more will come
-  // without a command). A live stream's pieces go as an adapter's timer sends
-  // them, read or not, so a program that reads at a pace of its own gets the
-  // line's rate; other output waits until the last piece was read, so that
-  // each arrives on its own.
+  // without a command) and the line has carried it. A live stream's pieces go
+  // as an adapter's timer sends them, read or not, so a program that reads at
+  // a pace of its own gets the line's rate; other output waits until the last
+  // piece was read, so that each arrives on its own.
   std::string NextChunk(std::int64_t now) {
+    // Outside a live stream a piece waits for the last to be read; the line's
+    // time goes on meanwhile.
+    if (pty_.UnreadBytes() > 0 && !instrument_.Streaming()) return {};
     const std::size_t pending = instrument_.PendingBytes();
-    if (pending == 0 || (pty_.UnreadBytes() > 0 && !instrument_.Streaming())) return {};
     const std::size_t size = options_.chunks[chunk_index_ % options_.chunks.size()];
-    if (pending < size && instrument_.Streaming()) return {};
+    if (pending == 0 || (pending < size && instrument_.Streaming())) {
+      piece_pacer_.Idle(now);
+      return {};
+    }
     const std::size_t n = std::min(size, pending);
-    if (pacer_.Available(now, std::max(n, kBurstBytes)) < n) return {};
+    if (!piece_pacer_.Admit(now, n)) return {};
     ++chunk_index_;
     return instrument_.Take(n, false);
   }
@@ -212,6 +218,7 @@ class Simulator {
   SteadyClock clock_;
   Instrument instrument_;
   LinePacer pacer_;
+  PiecePacer piece_pacer_;
   UnreadWatch watch_;
   std::string unsent_;
   std::size_t chunk_index_ = 0;

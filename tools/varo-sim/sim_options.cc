@@ -193,7 +193,8 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
           o.unpaced);
   AddValue(*app, "--chunks", "N[,N...]", port,
            "write the output in chunks of these sizes in turn, each\n"
-           "once the one before has been read (for example 21,41,61)",
+           "once the one before has been read and the line has carried\n"
+           "it (for example 21,41,61)",
            [&o](const std::string& v) { o.chunks = ParseChunks(v); });
   AddFlag(*app, "--log-commands", port,
           "print each command received on standard error, as\n"
