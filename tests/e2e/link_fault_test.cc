@@ -381,7 +381,10 @@ TEST_P(ResumedStallTest, TheDownloadClickedAgainHoldsExactlyItsOwnRecords) {
               std::string::npos)
         << Errors()[0];
   } else {
-    ASSERT_TRUE(WaitUntil([&] { return Form().LogLines.Count() == before_freeze; }));
+    // In 7-byte pieces, each sent once the last was read at the window's pace,
+    // the freeze comes after some 10 s: bounded as a whole download is.
+    ASSERT_TRUE(WaitUntil([&] { return Form().LogLines.Count() == before_freeze; },
+                          std::chrono::seconds(60)));
     EXPECT_FALSE(WaitUntil([this] { return Form().link.LinkState() == Idle; },
                            std::chrono::milliseconds(300)));
   }
