@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/number_text.h"
 #include "platform/platform_error.h"
 
 namespace varo {
@@ -20,16 +21,6 @@ constexpr int kInexactDecimals = 6;
 constexpr std::size_t kWriteBytes = std::size_t{64} * 1024;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c =
-        text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
 
 // A value in G without the zeros the recorder pads it with: "-00.50" is
 // "-0.50", "1016.00" stays.

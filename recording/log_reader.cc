@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/line_file.h"
+#include "platform/number_text.h"
 #include "platform/platform_error.h"
 #include "platform/samples.h"
 #include "recording/log_format.h"
@@ -43,16 +44,6 @@ bool SignedInteger(std::string_view text, std::int32_t& value) {
   int magnitude = 0;
   if (text.size() > 9 || !Digits(text, magnitude)) return false;
   value = negative ? -magnitude : magnitude;
-  return true;
-}
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c =
-        text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-    if (c != upper[i]) return false;
-  }
   return true;
 }
 

@@ -39,6 +39,19 @@ TEST(NumberTextTest, ThousandsAreSeparatedByCommas) {
   for (const auto& [value, text] : cases) EXPECT_EQ(ThousandsText(value), text) << value;
 }
 
+TEST(NumberTextTest, CaseIsIgnoredForLettersOnly) {
+  struct Case {
+    const char* text;
+    const char* upper;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"pm", "PM", true}, {"Pm", "PM", true},     {"PM", "PM", true},      {"am", "PM", false},
+      {"p", "PM", false}, {".csv", ".CSV", true}, {",csv", ".CSV", false}, {"", "", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EqualsIgnoringCase(c.text, c.upper), c.equal) << c.text;
+}
+
 TEST(NumberTextTest, FixedPointUsesADotWhateverTheLocale) {
   // The program runs under the user's locale, where printf writes a comma.
   testing::ScopedLocale german(LC_NUMERIC, "de_DE.UTF-8");
