@@ -59,20 +59,12 @@ class BaseChoice : public SaveFileChooser {
   std::string base_;
 };
 
-// The recorder's status, as events on the terminal.
-class StatusLines : public RecorderStatus {
+// The window shows the recorder's status beside the chart: the base name, then
+// the time the next file begins at. Out of a window neither says anything the
+// run's own lines do not ("Recording into ..." for each file, the summary).
+class NoStatus : public RecorderStatus {
  public:
-  explicit StatusLines(bool terminal) : terminal_(terminal) {}
-  void ShowRecorderStatus(const std::string& status) override {
-    if (status.empty() || status == last_) return;
-    last_ = status;
-    if (terminal_) std::cout << "\r\033[K";
-    std::cout << status << "\n" << std::flush;
-  }
-
- private:
-  bool terminal_;
-  std::string last_;
+  void ShowRecorderStatus(const std::string& /*status*/) override {}
 };
 
 std::string SecondsText(double seconds) {
@@ -134,7 +126,6 @@ class RecordRun {
         stop_(stop),
         terminal_(::isatty(1) != 0),
         choice_(request.base),
-        status_(terminal_),
         recorder_(settings_, choice_, status_, clock_, files_) {
     settings_.SaveIntervalSec = request.every_sec;
     session_.SetOnLiveBlock([this](const std::uint8_t* block, int size) { Take(block, size); });
@@ -147,6 +138,8 @@ class RecordRun {
 
  private:
   void Take(const std::uint8_t* block, int size);
+  // Each file once, as it begins.
+  void NoteFile();
   // The first write that failed, kept; it ends the run.
   void TakeWriteFailure();
   // A new file and live mode; false for a failure that ends the run (a port
@@ -167,7 +160,7 @@ class RecordRun {
   const bool terminal_;
   RecorderSettings settings_;
   BaseChoice choice_;
-  StatusLines status_;
+  NoStatus status_;
   QtClock clock_;
   SystemFiles disk_;
   // A block's lines reach the disk together, not in a system call each.
@@ -197,8 +190,15 @@ void RecordRun::Take(const std::uint8_t* block, int size) {
   }
   frames_.End();
   files_.Flush();
-  file_names_.insert(recorder_.FileName());
+  NoteFile();
   TakeWriteFailure();
+}
+
+void RecordRun::NoteFile() {
+  const std::string name = recorder_.FileName();
+  if (name.empty() || !file_names_.insert(name).second) return;
+  ClearStatusLine();
+  std::cout << "Recording into " << name << ".\n" << std::flush;
 }
 
 void RecordRun::TakeWriteFailure() {
@@ -217,7 +217,7 @@ bool RecordRun::BeginFile() {
     failure_ = error.what();
     return false;
   }
-  file_names_.insert(recorder_.FileName());
+  NoteFile();
   frames_.Reset();
   if (!session_.StartLive() && !session_.PortLost()) {
     recorder_.Stop();

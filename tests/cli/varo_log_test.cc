@@ -457,6 +457,13 @@ TEST_P(VaroLogSignalTest, EveryFrameSentIsALineUntilTheSignal) {
                              std::to_string(files) + (files == 1 ? " file in " : " files in ")),
             std::string::npos)
       << outcome.out;
+  // Each file is told once, as it begins.
+  std::size_t told = 0;
+  for (std::size_t at = outcome.out.find("Recording into " + root_ + "/rec/RUN");
+       at != std::string::npos; at = outcome.out.find("Recording into ", at + 1)) {
+    ++told;
+  }
+  EXPECT_EQ(told, files) << outcome.out;
 }
 
 // 50 samples a second (sampling 2) and 10 s files: a file holds 500 lines, so
