@@ -43,7 +43,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     const QImage image = ImageOf(*canvas_);
     if (!image.rect().contains(area)) painter.fillRect(area, palette().window());
-    painter.drawImage(area, image, area);
+    DrawCanvasArea(painter, image, area);
   } else if (!picture_.isNull()) {
     painter.drawImage(0, 0, picture_);
   }
@@ -52,6 +52,14 @@ void PictureView::paintEvent(QPaintEvent* event) {
 void PictureView::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
   if (IsClick(this, event)) emit clicked();
+}
+
+void DrawCanvasArea(QPainter& painter, const QImage& image, const QRect& area) {
+  for (int top = area.top(); top <= area.bottom(); top += kMostRowsPerDraw) {
+    const QRect band(area.left(), top, area.width(),
+                     std::min(kMostRowsPerDraw, area.bottom() + 1 - top));
+    painter.drawImage(band, image, band);
+  }
 }
 
 QImage ImageOf(const Canvas& canvas) {

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QWidget>
 
@@ -73,5 +74,10 @@ class LeanComboStyle : public QProxyStyle {
 // The pixels of a canvas as an image, without copying; valid until the canvas
 // changes size.
 QImage ImageOf(const Canvas& canvas);
+// Draws area of image at the same place, a band of rows at a time: Qt's raster
+// engine hands a copy of more rows (96 and up) to its thread pool, and a
+// handover costs more than the few columns a sweep repaints.
+constexpr int kMostRowsPerDraw = 64;
+void DrawCanvasArea(QPainter& painter, const QImage& image, const QRect& area);
 
 }  // namespace varo

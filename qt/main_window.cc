@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -37,7 +38,8 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       form_(form),
       port_(port),
-      errors_(errors) {
+      errors_(errors),
+      frame_ms_(ScreenFrameMs()) {
   setWindowTitle(QString::fromUtf8(kFormCaption));
   setWindowIcon(QIcon(QPixmap::fromImage(LoadPicture("icon"))));
   setFont(FontFor(FontKind::kW));
@@ -71,8 +73,11 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
   // The window owns the port's events; the shell only runs each one inside
   // its error policy.
   port.SetEventGate([this](const std::function<void()>& event) {
+    const bool inside_wake = in_wake_;
+    in_wake_ = true;
     RunEvent(event, EventSource::kSerial);
-    if (!in_wake_) EndWake();
+    in_wake_ = inside_wake;
+    if (!inside_wake) EndWake();
   });
   SyncControls();
 }
@@ -104,6 +109,8 @@ void MainWindow::Start() {
   form_.Form.SetTop(screen_area.y() + (screen_area.height() - form_.Form.Height()) / 2);
   RunEvent([this] { form_.FormCreate(); });
   show();
+  frame_ms_ = ScreenFrameMs();
+  connect(windowHandle(), &QWindow::screenChanged, this, [this] { frame_ms_ = ScreenFrameMs(); });
 }
 
 void MainWindow::RunEvent(const std::function<void()>& handler, EventSource source) {
@@ -143,6 +150,7 @@ QWidget* MainWindow::WidgetFor(const std::string& name) const {
 }
 
 void MainWindow::SyncControls() {
+  bool drawn = false;
   for (Binding& binding : bindings_) {
     binding.adapter->Sync();
     if (Canvas* canvas = binding.adapter->ShownCanvas()) {
@@ -150,18 +158,26 @@ void MainWindow::SyncControls() {
       if (!dirty.Empty()) {
         binding.unpainted |=
             QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
-        if (!canvas_repaint_.isActive()) canvas_repaint_.start(FrameIntervalMs());
+        drawn = true;
       }
     }
   }
+  // A wake repaints as it ends; what another event drew waits for the next
+  // frame of the display.
+  if (drawn && !in_wake_ && !canvas_repaint_.isActive()) canvas_repaint_.start(frame_ms_);
   SyncTimer(form_.Timer1, timer1_);
   SyncTimer(form_.Timer2, timer2_);
   SyncTimer(form_.Timer3, timer3_);
   SyncForm();
 }
 
+bool MainWindow::HasUnpainted() const {
+  return std::any_of(bindings_.begin(), bindings_.end(),
+                     [](const Binding& binding) { return !binding.unpainted.isEmpty(); });
+}
+
 void MainWindow::RepaintCanvases() {
-  canvas_repaint_.stop();
+  if (canvas_repaint_.isActive()) canvas_repaint_.stop();
   for (Binding& binding : bindings_) {
     if (binding.unpainted.isEmpty()) continue;
     binding.adapter->Widget()->update(binding.unpainted);
@@ -185,23 +201,28 @@ void MainWindow::Wake(const Timer& timer, TimerRun& run, void (TForm1::*tick)(),
 
 void MainWindow::EndWake() {
   // The chart repaints in the wake that drew on it, unless it did less than a
-  // frame ago and the repaint timer waits for the next frame.
-  const bool frame_passed =
-      !since_repaint_.isValid() || since_repaint_.elapsed() >= FrameIntervalMs();
-  if (frame_passed || !canvas_repaint_.isActive()) RepaintCanvases();
+  // frame ago: then the rest of that frame is waited for.
+  if (HasUnpainted()) {
+    const qint64 since = since_repaint_.isValid() ? since_repaint_.elapsed() : frame_ms_;
+    if (since >= frame_ms_) {
+      RepaintCanvases();
+    } else if (!canvas_repaint_.isActive()) {
+      canvas_repaint_.start(static_cast<int>(frame_ms_ - since));
+    }
+  }
   // What the wake changed is laid out and painted now, not in events of
   // their own a moment later.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
-int MainWindow::FrameIntervalMs() const {
+int MainWindow::ScreenFrameMs() const {
   const QScreen* on = screen();
   const qreal rate = on != nullptr ? on->refreshRate() : 0.0;
   return rate >= 1.0 ? std::max(1, static_cast<int>(1000.0 / rate)) : kDefaultFrameMs;
 }
 
-void MainWindow::SyncTimer(const Timer& timer, TimerRun& run) {
+void MainWindow::SyncTimer(const Timer& timer, TimerRun& run) const {
   if (timer.Version() == run.synced) return;
   run.synced = timer.Version();
   if (!timer.Running()) {
@@ -211,8 +232,8 @@ void MainWindow::SyncTimer(const Timer& timer, TimerRun& run) {
   // Ticks faster than the display's frame wake the window every other frame,
   // keeping their pace, and what they drew is repainted in the same wake: the
   // rate the chart was repainted at before, at half the wake-ups.
-  const int wake = kBatchedWakeFrames * FrameIntervalMs();
-  run.batched = timer.Interval() < FrameIntervalMs();
+  const int wake = kBatchedWakeFrames * frame_ms_;
+  run.batched = timer.Interval() < frame_ms_;
   run.since.start();
   run.owed_ms = 0;
   run.qtimer.start(run.batched ? wake : timer.Interval());
@@ -260,7 +281,7 @@ void MainWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // A control that moves or changes uncovers a little of the window at a time.
   const QRect area = event->rect();
-  painter.drawImage(area, ImageOf(form_.FormCanvas()), area);
+  DrawCanvasArea(painter, ImageOf(form_.FormCanvas()), area);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

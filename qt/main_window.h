@@ -52,7 +52,7 @@ class MainWindow : public QWidget {
   // How often the window wakes while something runs (the serial line
   // streaming, a timer faster than the display): every other frame of its
   // display, and a wake reads the line, runs the ticks and repaints at once.
-  int WakePaceMs() const { return kBatchedWakeFrames * FrameIntervalMs(); }
+  int WakePaceMs() const { return kBatchedWakeFrames * frame_ms_; }
 
   // The widget of a control of the layout table; nullptr for other names.
   QWidget* WidgetFor(const std::string& name) const;
@@ -82,7 +82,7 @@ class MainWindow : public QWidget {
     QElapsedTimer since;  // the last run, for a batched timer
     qint64 owed_ms = 0;
   };
-  void SyncTimer(const Timer& timer, TimerRun& run);
+  void SyncTimer(const Timer& timer, TimerRun& run) const;
   // A timer's wake: the line read first, then the tick (or the ticks that
   // fell due), then what they changed on screen.
   void Wake(const Timer& timer, TimerRun& run, void (TForm1::*tick)(), EventSource source);
@@ -94,7 +94,9 @@ class MainWindow : public QWidget {
   void SyncForm();
   // Repaints what the canvases changed, at most once a frame of the display.
   void RepaintCanvases();
-  int FrameIntervalMs() const;
+  bool HasUnpainted() const;
+  // The frame of the display the window is on, in milliseconds.
+  int ScreenFrameMs() const;
   void RunHandler(Handler handler);
   void ShowFailure(const std::string& message, EventSource source);
 
@@ -109,7 +111,10 @@ class MainWindow : public QWidget {
   TimerRun timer3_;
   QTimer canvas_repaint_;
   QElapsedTimer since_repaint_;
-  bool in_wake_ = false;  // a timer's wake is running: it ends with the repaint
+  // A wake (a timer's, or the serial line's event) is running: it ends with
+  // the repaint.
+  bool in_wake_ = false;
+  int frame_ms_;  // of the display the window is on
   std::uint64_t form_synced_ = ~std::uint64_t{0};
   bool closing_ = false;
   // The failure last shown for each repeating source.

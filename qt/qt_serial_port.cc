@@ -68,7 +68,6 @@ bool SetUpLine(int fd) {
 
 QtSerialPort::QtSerialPort(PortTable& port_table, PortChooser chooser)
     : port_table_(port_table), chooser_(std::move(chooser)) {
-  pace_timer_.setSingleShot(true);
   // A coarse timer may come 5 % late, and the window promises what arrived to
   // the screen within two frames: a pace of two frames leaves no room for it.
   pace_timer_.setTimerType(Qt::PreciseTimer);
@@ -334,7 +333,9 @@ void QtSerialPort::Follow(Wake wake) {
   wake_ = pace_.count() == 0 ? Wake::kQuiet : wake;
   if (read_watch_ != nullptr) read_watch_->setEnabled(wake_ != Wake::kPaced);
   if (wake_ == Wake::kPaced) {
-    pace_timer_.start(pace_);
+    // The pace runs on while the line streams: a timer set up afresh at
+    // every read costs the event loop more than the read.
+    if (!pace_timer_.isActive()) pace_timer_.start(pace_);
   } else {
     pace_timer_.stop();
   }
