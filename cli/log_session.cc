@@ -44,8 +44,9 @@ LogPlaces DefaultLogPlaces() {
 
 LogSession::LogSession(const LogPlaces& places)
     : port_(port_table_),
-      port_registry_(places.sysfs_root, places.announcement_dir, port_table_),
-      bluetooth_registry_(places.sysfs_root, places.announcement_dir, port_table_),
+      port_look_(places.sysfs_root, places.announcement_dir),
+      port_registry_(port_look_, port_table_),
+      bluetooth_registry_(port_look_, port_table_),
       link_(port_, ports_, countdown_, quiet_, *this),
       discovery_(ports_, port_, port_registry_, bluetooth_registry_, [this] {
         if (ask_on_find_) link_.RequestReport();

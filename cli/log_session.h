@@ -139,6 +139,7 @@ class LogSession : private LinkEvents {
 
   PortTable port_table_;
   QtSerialPort port_;
+  SerialPortLook port_look_;
   SystemRegistry port_registry_;
   SystemRegistry bluetooth_registry_;
   QtClock clock_;

@@ -16,8 +16,9 @@ Application::Application(const SystemPlaces& places, ErrorBoxes::Presenter prese
                          Dialogs* answering_dialogs, OutputFiles* test_files,
                          RegistryReader* test_port_registry)
     : port_(port_table_, ChooseSystemPort),
-      port_registry_(places.sysfs_root, places.announcement_dir, port_table_),
-      bluetooth_registry_(places.sysfs_root, places.announcement_dir, port_table_),
+      port_look_(places.sysfs_root, places.announcement_dir),
+      port_registry_(port_look_, port_table_),
+      bluetooth_registry_(port_look_, port_table_),
       errors_(std::move(present_error)),
       form_(FormServices{
           port_, test_port_registry != nullptr ? *test_port_registry : port_registry_,

@@ -54,6 +54,7 @@ class Application {
  private:
   PortTable port_table_;
   QtSerialPort port_;
+  SerialPortLook port_look_;
   SystemRegistry port_registry_;
   SystemRegistry bluetooth_registry_;
   QtDialogs dialogs_;

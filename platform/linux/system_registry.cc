@@ -57,23 +57,30 @@ std::string MapEntryName(SerialDevice::Kind kind, int index) {
 
 }  // namespace
 
+const std::vector<SerialDevice>& SerialPortLook::Devices() {
+  if (!devices_) {
+    devices_ = ScanTtyDevices(sysfs_root_);
+    for (const PortAnnouncement& a : ReadAnnouncements(announcement_dir_)) {
+      devices_->push_back(DeviceFromAnnouncement(a));
+    }
+  }
+  return *devices_;
+}
+
 SystemRegistry::SystemRegistry(std::string sysfs_root, std::string announcement_dir,
                                PortTable& table)
-    : sysfs_root_(std::move(sysfs_root)),
-      announcement_dir_(std::move(announcement_dir)),
+    : own_look_(
+          std::make_unique<SerialPortLook>(std::move(sysfs_root), std::move(announcement_dir))),
+      look_(*own_look_),
       table_(table) {}
 
 std::map<std::string, RegistryValues> SystemRegistry::Keys() {
-  std::vector<SerialDevice> devices = ScanTtyDevices(sysfs_root_);
-  for (const PortAnnouncement& a : ReadAnnouncements(announcement_dir_)) {
-    devices.push_back(DeviceFromAnnouncement(a));
-  }
   std::vector<std::pair<int, SerialDevice>> numbered;
   std::set<std::string> paths;
-  for (SerialDevice& device : devices) {
+  for (const SerialDevice& device : look_.Devices()) {
     if (!paths.insert(device.device_path).second) continue;  // announced twice
     const int number = table_.NumberFor(device.device_path);
-    if (number > 0) numbered.emplace_back(number, std::move(device));
+    if (number > 0) numbered.emplace_back(number, device);
   }
   std::stable_sort(numbered.begin(), numbered.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

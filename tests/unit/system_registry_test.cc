@@ -227,6 +227,28 @@ TEST_F(SystemRegistryTest, OpeningsBetweenRefreshesShareOneLookAtTheSystem) {
   EXPECT_EQ(MapEntries(registry_).size(), before.size() - 1);
 }
 
+TEST(SharedPortLookTest, TheRegistriesOfOneSearchLookAtTheSystemOnce) {
+  FakeSysfs sysfs;
+  PortTable table;
+  SerialPortLook look(sysfs.Root(), sysfs.Root() + "/no-announcements");
+  SystemRegistry ports(look, table);
+  SystemRegistry bluetooth(look, table);
+  ports.SetRootKey(RootKey::kLocalMachine);
+  bluetooth.SetRootKey(RootKey::kLocalMachine);
+  ports.Refresh();
+  bluetooth.Refresh();
+  const auto seen = MapEntries(ports);
+  sysfs.Unplug("rfcomm0");
+  // The second registry of the search reads the look the first one took.
+  EXPECT_EQ(MapEntries(bluetooth), seen);
+  EXPECT_EQ(PortNameOf(bluetooth, BluetoothDeviceKey(1)), "COM97");
+  // The next search looks again, whichever registry it refreshes first.
+  bluetooth.Refresh();
+  ports.Refresh();
+  EXPECT_EQ(MapEntries(bluetooth).size(), seen.size() - 1);
+  EXPECT_EQ(PortNameOf(bluetooth, BluetoothDeviceKey(1)), "COM98");
+}
+
 TEST(SystemRegistryWithoutSysfsTest, AMissingTreeListsNoPorts) {
   PortTable table;
   SystemRegistry registry("/nonexistent-sysfs", "/nonexistent-announcements", table);
