@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
 #include <algorithm>
@@ -34,13 +37,18 @@
 #include <vector>
 
 #include "link/link_state.h"
+#include "platform/canvas.h"
+#include "platform/color.h"
 #include "platform/linux/serial_device_scan.h"
 #include "platform/port_announcement.h"
 #include "qt/application.h"
+#include "qt/control_widgets.h"
+#include "qt/main_window.h"
 #include "tests/doubles/scripted_dialogs.h"
 #include "tests/support/sim_process.h"
 #include "tools/varo-sim/instrument_settings.h"
 #include "tools/varo-sim/instrument_tables.h"
+#include "window/control_table.h"
 
 namespace varo::soak {
 namespace {
@@ -56,6 +64,9 @@ constexpr char kUsage[] =
     "  connected   connected to varo-sim, its report shown, nothing streaming\n"
     "  idle        no instrument: the demonstration sweeps and discovery ticks\n"
     "  startup     the time from --t0-ns (or the process start) to the first paint\n"
+    "  floor       not the program: a bare window of its size whose chart sweeps as the\n"
+    "              demonstration does, repainted at the window's wake pace; what any\n"
+    "              program drawing this chart through Qt's widgets pays at least\n"
     "\n"
     "Options:\n"
     "  --seconds N      measured seconds (default 60)\n"
@@ -101,7 +112,8 @@ Options Parse(int argc, char** argv) {
   if (argc < 2) throw std::invalid_argument("no mode given");
   Options o;
   o.mode = argv[1];
-  if (o.mode != "live" && o.mode != "connected" && o.mode != "idle" && o.mode != "startup") {
+  if (o.mode != "live" && o.mode != "connected" && o.mode != "idle" && o.mode != "startup" &&
+      o.mode != "floor") {
     throw std::invalid_argument("unknown mode " + o.mode);
   }
   for (int i = 2; i < argc; ++i) {
@@ -413,7 +425,115 @@ void Print(const char* name, const std::string& value) {
   std::printf("%s=%s\n", name, value.c_str());
 }
 
+void PrintCosts(const TimedApplication& app, double wall_seconds, double cpu_seconds) {
+  Print("seconds", wall_seconds);
+  Print("cpu_percent", 100.0 * cpu_seconds / wall_seconds);
+  Print("events_per_second", static_cast<double>(app.Events()) / wall_seconds);
+  for (const auto& [kind, count] : app.Kinds()) {
+    // The kinds that make up the rate, not the odd one.
+    if (count * 10 < static_cast<std::int64_t>(wall_seconds)) continue;
+    Print("events_per_second_of",
+          kind + " " + std::to_string(static_cast<double>(count) / wall_seconds));
+  }
+  Print("window_paints_per_second", static_cast<double>(app.WindowPaints()) / wall_seconds);
+  Print("longest_event_ms", app.LongestMs());
+  Print("longest_event", app.LongestWhat());
+  Print("rss_kb", static_cast<std::int64_t>(ResidentKb()));
+  Print("peak_rss_kb", static_cast<std::int64_t>(PeakResidentKb()));
+}
+
+// The measured window: the warm-up, then the seconds the costs are taken over.
+// Returns the seconds measured.
+double MeasureRun(const Options& o, TimedApplication& app, const std::function<void()>& before,
+                  const std::function<void()>& after) {
+  RunFor(o.warmup * 1000);
+  before();
+  const double cpu_before = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  app.Watch(true);
+  RunFor(o.seconds * 1000);
+  app.Watch(false);
+  const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+  const double cpu_seconds = CpuSeconds() - cpu_before;
+  after();
+  PrintCosts(app, wall_seconds, cpu_seconds);
+  return wall_seconds;
+}
+
+// A window of the program's size with nothing but the chart, swept at the
+// demonstration's pace (a column every 5 ms: a trace step and the cursor
+// ahead of it) and repainted every other display frame, each wake as the
+// window's own: drawn, repainted and painted before it ends.
+class SweepFloor : public QWidget {
+ public:
+  SweepFloor() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(kFormWidth, kFormHeight);
+    chart_.setGeometry(kChartLeft, kChartTop, canvas_.Width(), canvas_.Height());
+    chart_.SetCanvas(&canvas_);
+    canvas_.TakeDirty();
+    tick_.setTimerType(Qt::PreciseTimer);
+    connect(&tick_, &QTimer::timeout, this, [this] { Wake(); });
+  }
+  void Start(int frame_ms) {
+    show();
+    since_.start();
+    tick_.start(kBatchedWakeFrames * frame_ms);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
+  }
+
+ private:
+  static constexpr int kChartLeft = 162;
+  static constexpr int kChartTop = 6;
+  static constexpr int kTickMs = 5;
+
+  void Wake() {
+    owed_ms_ += since_.restart();
+    for (; owed_ms_ >= kTickMs; owed_ms_ -= kTickMs) Column();
+    const Rect dirty = canvas_.TakeDirty();
+    chart_.update(QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+  }
+  void Column() {
+    const int width = canvas_.Width();
+    x_ = (x_ + 1) % width;
+    canvas_.PaintStrokes({{x_, kWhite}, {(x_ + 1) % width, kBlack}, {(x_ + 2) % width, kAqua}}, 0,
+                         canvas_.Height());
+    const int y = canvas_.Height() / 2 + static_cast<int>(40.0 * std::sin(x_ * 0.0628));
+    canvas_.SetPenColor(kFuchsia);
+    canvas_.MoveTo(x_ - 1 < 0 ? 0 : x_ - 1, last_y_);
+    canvas_.LineTo(x_, y);
+    last_y_ = y;
+  }
+
+  Canvas canvas_{640, 300};
+  PictureView chart_{this};
+  QTimer tick_;
+  QElapsedTimer since_;
+  std::int64_t owed_ms_ = 0;
+  int x_ = 0;
+  int last_y_ = 150;
+};
+
+int Floor(const Options& o, TimedApplication& app) {
+  SweepFloor floor;
+  app.WatchFirstPaint(&floor);
+  const QScreen* screen = floor.screen();
+  const qreal rate = screen != nullptr ? screen->refreshRate() : 0.0;
+  floor.Start(rate >= 1.0 ? static_cast<int>(1000.0 / rate) : 16);
+  MeasureRun(
+      o, app, [] {}, [] {});
+  return 0;
+}
+
 int Soak(const Options& o, TimedApplication& app) {
+  if (o.mode == "floor") return Floor(o, app);
   Workspace workspace;
   const bool live = o.mode == "live";
   const int frames_per_second = o.frame_rate > 0 ? o.frame_rate : kLineFramesPerSecond;
@@ -482,33 +602,12 @@ int Soak(const Options& o, TimedApplication& app) {
     live_time.start();
   }
 
-  RunFor(o.warmup * 1000);
-  const std::int64_t recorded_before = live && o.record ? workspace.RecordedLines() : 0;
-  const double cpu_before = CpuSeconds();
-  QElapsedTimer wall;
-  wall.start();
-  app.Watch(true);
-  RunFor(o.seconds * 1000);
-  app.Watch(false);
-  const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-  const double cpu_seconds = CpuSeconds() - cpu_before;
-  const std::int64_t recorded_in_window =
-      live && o.record ? workspace.RecordedLines() - recorded_before : 0;
-
-  Print("seconds", wall_seconds);
-  Print("cpu_percent", 100.0 * cpu_seconds / wall_seconds);
-  Print("events_per_second", static_cast<double>(app.Events()) / wall_seconds);
-  for (const auto& [kind, count] : app.Kinds()) {
-    // The kinds that make up the rate, not the odd one.
-    if (count * 10 < static_cast<std::int64_t>(wall_seconds)) continue;
-    Print("events_per_second_of",
-          kind + " " + std::to_string(static_cast<double>(count) / wall_seconds));
-  }
-  Print("window_paints_per_second", static_cast<double>(app.WindowPaints()) / wall_seconds);
-  Print("longest_event_ms", app.LongestMs());
-  Print("longest_event", app.LongestWhat());
-  Print("rss_kb", static_cast<std::int64_t>(ResidentKb()));
-  Print("peak_rss_kb", static_cast<std::int64_t>(PeakResidentKb()));
+  std::int64_t recorded_before = 0;
+  std::int64_t recorded_in_window = 0;
+  const bool counting = live && o.record;
+  const double wall_seconds = MeasureRun(
+      o, app, [&] { recorded_before = counting ? workspace.RecordedLines() : 0; },
+      [&] { recorded_in_window = counting ? workspace.RecordedLines() - recorded_before : 0; });
 
   if (live) {
     // The simulator vanishes after its last frame; the program ends live mode.
