@@ -257,8 +257,7 @@ void RecordRun::ShowStatusLine() {
 
 void RecordRun::PrintSummary() {
   file_names_.erase(std::string());
-  const std::int64_t not_written =
-      earlier_lines_not_written_ + recorder_.LinesNotWritten();
+  const std::int64_t not_written = earlier_lines_not_written_ + recorder_.LinesNotWritten();
   std::cout << "Recorded " << frame_count_ << " frames into " << file_names_.size()
             << (file_names_.size() == 1 ? " file" : " files") << " in "
             << SecondsText(SecondsSince(started_));

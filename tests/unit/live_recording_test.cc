@@ -88,8 +88,7 @@ TEST(LiveRecordingTest, EachEventsLinesReachTheFileInOneWrite) {
   EXPECT_EQ(f.files.writes, before + 1);
   f.SendSequence(15, 190);
   EXPECT_EQ(f.files.writes, before + 2);
-  EXPECT_EQ(ReadFile(f.folder / "run10_23_45.csv"),
-            ReadFile(VARO_TEST_DATA "/live_recording.csv"));
+  EXPECT_EQ(ReadFile(f.folder / "run10_23_45.csv"), ReadFile(VARO_TEST_DATA "/live_recording.csv"));
   for (int i = 205; i < 1990; i += 200) f.SendSequence(i, std::min(200, 1990 - i));
   // An event across the roll-over: one write into each file.
   before = f.files.writes;

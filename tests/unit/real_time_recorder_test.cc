@@ -468,7 +468,8 @@ TEST_F(RealTimeRecorderTest, ABlockOnADiskWithRoomForPartTakesTheWholeLinesThatF
                                           "are missing, and their count is shown beside the "
                                           "recording's name.");
     EXPECT_EQ(recorder.FirstWriteFailure(), reason);
-    EXPECT_EQ(views.status, Path("REAL_LOG") + "  (" + std::to_string(lost) + " lines not written)");
+    EXPECT_EQ(views.status,
+              Path("REAL_LOG") + "  (" + std::to_string(lost) + " lines not written)");
     if (c.ended_by_stop) continue;
 
     files.MakeRoom();
