@@ -33,18 +33,23 @@ ScaledSample SampleNumber(std::int64_t i) {
   return {static_cast<std::int32_t>(i % 255 - 127), static_cast<std::int32_t>(i % 61 - 30), 50};
 }
 
-// Every sample one line and one write, rolling over each minute of samples.
+// Every sample one line, rolling over each minute of samples, in live blocks
+// of the given lines: 15 is a 32 ms read at 480 frames a second, 1 a write a line.
 void BM_RecordSampleToFile(benchmark::State& state) {
   RecorderBench bench;
   bench.clock.time = EncodeTime(10, 0, 0, 0);
   bench.views.AnswerFile(bench.folder / "REAL_LOG.csv");
   bench.recorder.Start();
+  const std::int64_t block = state.range(0);
   std::int64_t i = 0;
-  for (auto _ : state) bench.recorder.RecordSample(SampleNumber(i++), k1Ms);
+  for (auto _ : state) {
+    bench.recorder.RecordSample(SampleNumber(i++), k1Ms);
+    if (i % block == 0) bench.recorder.EndBlock();
+  }
   bench.recorder.Stop();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RecordSampleToFile);
+BENCHMARK(BM_RecordSampleToFile)->Arg(1)->Arg(15);
 
 // Live mode without a file: the step every live frame pays.
 void BM_RecordSampleNotRecording(benchmark::State& state) {

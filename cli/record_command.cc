@@ -12,7 +12,6 @@
 #include <set>
 #include <utility>
 
-#include "cli/batched_files.h"
 #include "measure/live_frame.h"
 #include "platform/file_stream.h"
 #include "qt/qt_clock.h"
@@ -162,9 +161,7 @@ class RecordRun {
   BaseChoice choice_;
   NoStatus status_;
   QtClock clock_;
-  SystemFiles disk_;
-  // A block's lines reach the disk together, not in a system call each.
-  BatchedFiles files_{disk_};
+  SystemFiles files_;
   RealTimeRecorder recorder_;
   LiveFrameStream frames_;
   std::chrono::steady_clock::time_point started_;
@@ -189,7 +186,7 @@ void RecordRun::Take(const std::uint8_t* block, int size) {
     ++frame_count_;
   }
   frames_.End();
-  files_.Flush();
+  recorder_.EndBlock();
   NoteFile();
   TakeWriteFailure();
 }
@@ -205,7 +202,7 @@ void RecordRun::TakeWriteFailure() {
   // Unattended, the write ends the run: the system's words, not the
   // recorder's sentence that recording goes on.
   const std::string told = recorder_.TakeFailure();
-  const std::string system = files_.TakeFailure();
+  const std::string& system = recorder_.FirstWriteFailure();
   if (write_failure_.empty()) write_failure_ = system.empty() ? told : system;
 }
 
@@ -260,8 +257,7 @@ void RecordRun::ShowStatusLine() {
 
 void RecordRun::PrintSummary() {
   file_names_.erase(std::string());
-  const std::int64_t not_written =
-      earlier_lines_not_written_ + recorder_.LinesNotWritten() + files_.NotWritten();
+  const std::int64_t not_written = earlier_lines_not_written_ + recorder_.LinesNotWritten();
   std::cout << "Recorded " << frame_count_ << " frames into " << file_names_.size()
             << (file_names_.size() == 1 ? " file" : " files") << " in "
             << SecondsText(SecondsSince(started_));
@@ -304,14 +300,13 @@ int RecordRun::Run() {
   ClearStatusLine();
   // A failing disk leaves the port working: the instrument is stopped all the same.
   if (session_.Failure().empty()) session_.StopLive(kStopQuiet, kStopMost);
-  files_.Flush();
+  recorder_.Stop();
   TakeWriteFailure();
   std::string failure = failure_.empty() ? session_.Failure() : failure_;
   // Unattended, nobody would read the count growing: the first failed write ends the run.
   if (failure.empty() && !write_failure_.empty()) {
     failure = write_failure_ + " varo-log ended the recording there.";
   }
-  recorder_.Stop();
   PrintSummary();
   if (!failure.empty()) {
     std::cerr << "varo-log: " << failure << "\n";

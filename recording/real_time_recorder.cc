@@ -42,6 +42,8 @@ RealTimeRecorder::RealTimeRecorder(RecorderSettings& settings, SaveFileChooser& 
                                    RecorderStatus& status, const Clock& clock, OutputFiles& files)
     : settings_(settings), chooser_(chooser), status_view_(status), clock_(clock), files_(files) {}
 
+RealTimeRecorder::~RealTimeRecorder() { WritePending(); }
+
 bool RealTimeRecorder::Start() {
   Stop();
   state_.RecordTimeBase = clock_.Time();
@@ -52,6 +54,7 @@ bool RealTimeRecorder::Start() {
   lines_this_second_ = 0;
   lines_not_written_ = 0;
   lines_failing_ = 0;
+  first_write_failure_.clear();
   const std::optional<std::string> chosen =
       chooser_.ChooseSaveFile({kFirstFileName, kCsvFilter, /*overwrite_prompt=*/false});
   if (!chosen) return false;
@@ -64,7 +67,12 @@ bool RealTimeRecorder::Start() {
   return true;
 }
 
+void RealTimeRecorder::EndBlock() {
+  if (WritePending()) ShowStatus(status_);
+}
+
 void RealTimeRecorder::Stop() {
+  EndBlock();
   file_.reset();
   state_.Recording = false;
 }
@@ -90,23 +98,13 @@ void RealTimeRecorder::WriteLine(const ScaledSample& sample, const SampleSetting
   const std::int32_t per_second = std::max(settings.SamplesPerSecond, 1);
   const auto milliseconds = static_cast<std::int32_t>(
       static_cast<std::int64_t>(lines_this_second_) * settings.SamplePeriodMs % kMsPerSecond);
-  line_.clear();
-  AppendRecordLine(line_, state_.RecordTimeText, milliseconds, sample, settings.CountsPerG);
+  AppendRecordLine(pending_, state_.RecordTimeText, milliseconds, sample, settings.CountsPerG);
+  pending_ends_.push_back(pending_.size());
   ++state_.RecordLineCount;
   if (++lines_this_second_ >= per_second) {
     lines_this_second_ = 0;
     state_.RecordTimeBase += kOneSecond;
     time_text_stale_ = true;
-  }
-  try {
-    file_->Write(line_.data(), line_.size());
-    if (lines_failing_ > 0) WritingWorksAgain();
-  } catch (const PlatformError& error) {
-    // Told when the writes begin to fail and when they work again, not per line.
-    if (lines_failing_ == 0) Tell(Sentence(error.what()) + " " + kLinesMissing);
-    ++lines_failing_;
-    ++lines_not_written_;
-    ShowStatus(status_);
   }
   // At or past the limit: a save interval shortened while the file is open
   // rolls over at the next line.
@@ -115,8 +113,43 @@ void RealTimeRecorder::WriteLine(const ScaledSample& sample, const SampleSetting
   }
 }
 
+bool RealTimeRecorder::WritePending() {
+  if (pending_ends_.empty() || !file_) return false;
+  bool failed = false;
+  try {
+    file_->Write(pending_.data(), pending_.size());
+    if (lines_failing_ > 0) WritingWorksAgain();
+  } catch (const PlatformError&) {
+    // The failed write left the file as it was: each line is tried on its own.
+    std::size_t begin = 0;
+    for (const std::size_t end : pending_ends_) {
+      if (!WriteOneLine(pending_.data() + begin, end - begin)) failed = true;
+      begin = end;
+    }
+  }
+  pending_.clear();
+  pending_ends_.clear();
+  return failed;
+}
+
+bool RealTimeRecorder::WriteOneLine(const char* data, std::size_t size) {
+  try {
+    file_->Write(data, size);
+    if (lines_failing_ > 0) WritingWorksAgain();
+    return true;
+  } catch (const PlatformError& error) {
+    // Told when the writes begin to fail and when they work again, not per line.
+    if (lines_failing_ == 0) Tell(Sentence(error.what()) + " " + kLinesMissing);
+    if (first_write_failure_.empty()) first_write_failure_ = Sentence(error.what());
+    ++lines_failing_;
+    ++lines_not_written_;
+    return false;
+  }
+}
+
 void RealTimeRecorder::RollOver() {
   state_.RecordLineCount = 0;
+  // The lines up to here belong to the file that ends.
   Stop();
   std::string taken;
   try {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/output_file.h"
@@ -33,14 +35,19 @@ struct RecorderState {
 // One second as a time value.
 constexpr DateTime kOneSecond = 1.0 / (24.0 * 60.0 * 60.0);
 
-// Real-time recording: every live sample is one CSV line, written to the file
-// at once, in files that roll over after SaveIntervalSec seconds of samples.
+// Real-time recording: every live sample is one CSV line, in files that roll
+// over after SaveIntervalSec seconds of samples. The lines of a live block wait
+// for EndBlock and reach the file in one write, not in one system call each.
 // The time of the lines is the instrument's sample clock, anchored to the PC
 // clock once at the first sample of a live run.
 class RealTimeRecorder {
  public:
   RealTimeRecorder(RecorderSettings& settings, SaveFileChooser& chooser, RecorderStatus& status,
                    const Clock& clock, OutputFiles& files);
+  RealTimeRecorder(const RealTimeRecorder&) = delete;
+  RealTimeRecorder& operator=(const RealTimeRecorder&) = delete;
+  // Writes what waits; what fails then is told to no one.
+  ~RealTimeRecorder();
 
   // The recorder's part of the live start, after the window has cleared the log
   // and hidden the status: closes a file still open, takes the time of the
@@ -50,10 +57,17 @@ class RealTimeRecorder {
   // when it cannot be created; the live start must then not go on.
   bool Start();
 
-  // The per-sample step, for every live sample whether recording or not.
+  // The per-sample step, for every live sample whether recording or not. The
+  // line waits for the end of its block (or a roll-over, or Stop).
   void RecordSample(const ScaledSample& sample, const SampleSettings& settings) {
     if (state_.Recording) WriteLine(sample, settings);
   }
+
+  // The end of a live block: the lines waiting are written in one write. When
+  // that fails each is tried on its own, so that a disk with room for part of
+  // them takes the whole lines that fit; the rest are counted and told as
+  // before. Call it before TakeFailure, in the event that brought the block.
+  void EndBlock();
 
   // Closes the file, complete up to its last sample. For Stop and for every
   // other way out of live mode.
@@ -63,6 +77,9 @@ class RealTimeRecorder {
   // box; empty when nothing did. Failing writes are told when they begin and,
   // with the count of the lines they lost, when writing works again.
   std::string TakeFailure();
+  // The system's reason the first line of this recording could not be
+  // written, as a sentence; empty while every line was.
+  const std::string& FirstWriteFailure() const { return first_write_failure_; }
 
   const RecorderState& State() const { return state_; }
   // Lines of this recording (since Start) that could not be written: its
@@ -74,6 +91,10 @@ class RealTimeRecorder {
  private:
   void WriteLine(const ScaledSample& sample, const SampleSettings& settings);
   void RollOver();
+  // Writes the lines waiting; returns whether any could not be written.
+  bool WritePending();
+  // One line's bytes; false when they could not be written.
+  bool WriteOneLine(const char* data, std::size_t size);
   // Creates the file for RecordTimeText under its first free name; returns
   // what the status adds when the plain name was taken.
   std::string OpenFile();
@@ -104,7 +125,10 @@ class RealTimeRecorder {
   // The failed writes since the last one that worked; the first is told.
   std::int64_t lines_failing_ = 0;
   std::string status_;
-  std::string line_;
+  std::string first_write_failure_;
+  // The lines since the last write, and where each of them ends.
+  std::string pending_;
+  std::vector<std::size_t> pending_ends_;
   std::string failure_;
 };
 

@@ -33,6 +33,7 @@ void TForm1::ProcessLiveBlock(const std::uint8_t* block, int size) {
   // event's own slots.
   while (const std::optional<RawSample> raw = frames_.NextFrame()) step(raw);
   frames_.End();
+  real_time_.EndBlock();
 }
 
 void TForm1::ShowStats(const PublishedStats& published) {

@@ -97,6 +97,8 @@ class DiskThatFills : public OutputFiles {
   long long room = 1LL << 40;
   // Creating any file fails from now on, as in a folder that has gone.
   bool creates_fail = false;
+  // The writes asked of its files, those that failed too: one system call each.
+  int writes = 0;
 
   // Room again, for the files already open too.
   void MakeRoom(long long bytes = 1LL << 40) { room = bytes; }
@@ -112,19 +114,21 @@ class DiskThatFills : public OutputFiles {
  private:
   class File : public OutputFile {
    public:
-    File(std::unique_ptr<OutputFile> file, long long& room) : file_(std::move(file)), room_(room) {}
+    File(std::unique_ptr<OutputFile> file, DiskThatFills& disk)
+        : file_(std::move(file)), disk_(disk) {}
     void Write(const char* data, std::size_t size) override {
-      if (static_cast<long long>(size) > room_) {
+      ++disk_.writes;
+      if (static_cast<long long>(size) > disk_.room) {
         throw PlatformError("Cannot write to file \"" + Path() + "\". No space left on device");
       }
       file_->Write(data, size);
-      room_ -= static_cast<long long>(size);
+      disk_.room -= static_cast<long long>(size);
     }
     const std::string& Path() const override { return file_->Path(); }
 
    private:
     std::unique_ptr<OutputFile> file_;
-    long long& room_;
+    DiskThatFills& disk_;
   };
 
   const std::string& CheckCreate(const std::string& path) const {
@@ -135,7 +139,7 @@ class DiskThatFills : public OutputFiles {
   }
   std::unique_ptr<OutputFile> Wrap(std::unique_ptr<OutputFile> file) {
     if (!file) return nullptr;
-    return std::make_unique<File>(std::move(file), room);
+    return std::make_unique<File>(std::move(file), *this);
   }
 
   SystemFiles disk_;

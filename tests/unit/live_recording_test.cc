@@ -1,6 +1,7 @@
 // Recording live samples as the window starts, feeds and ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -74,6 +75,31 @@ TEST(LiveRecordingTest, EveryLiveSampleIsALineOfTheFileUntilStop) {
   f.SendSequence(205, 3);  // frames still on their way after Stop
   EXPECT_EQ(ReadFile(path), ReadFile(VARO_TEST_DATA "/live_recording.csv"));
   EXPECT_EQ(f.folder.Names(), std::vector<std::string>{"run110_23_45.csv"});
+}
+
+TEST(LiveRecordingTest, EachEventsLinesReachTheFileInOneWrite) {
+  RecordingFixture f;
+  // Ten seconds, 2000 lines a file at 5 ms.
+  f.form.ComboBox3.SetText("10\xE7\xA7\x92");
+  f.form.ComboBox3Change();
+  f.StartLive(f.folder / "run.csv");
+  int before = f.files.writes;
+  f.SendSequence(0, 15);
+  EXPECT_EQ(f.files.writes, before + 1);
+  f.SendSequence(15, 190);
+  EXPECT_EQ(f.files.writes, before + 2);
+  EXPECT_EQ(ReadFile(f.folder / "run10_23_45.csv"), ReadFile(VARO_TEST_DATA "/live_recording.csv"));
+  for (int i = 205; i < 1990; i += 200) f.SendSequence(i, std::min(200, 1990 - i));
+  // An event across the roll-over: one write into each file.
+  before = f.files.writes;
+  f.SendSequence(1990, 15);
+  EXPECT_EQ(f.files.writes, before + 2);
+  const std::string first = ReadFile(f.folder / "run10_23_45.csv");
+  const std::string second = ReadFile(f.folder / "run10_23_54.csv");
+  const std::size_t line = first.find('\n') + 1;
+  EXPECT_EQ(first.size(), 2000 * line);
+  EXPECT_EQ(second.size(), 5 * line);
+  EXPECT_EQ(second.substr(0, 13), "10:23:55.000,");
 }
 
 // The gain is a display aid: the chart draws the gained values, while the file

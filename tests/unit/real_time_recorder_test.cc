@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,8 +56,14 @@ class RealTimeRecorderTest : public ::testing::Test {
   }
   bool StartAt(DateTime click) { return StartAt(click, folder / "REAL_LOG.csv"); }
 
+  // One live block of samples.
   void Samples(int count, const SampleSettings& settings = k20Ms,
                const ScaledSample& sample = kSample) {
+    UnendedBlock(count, settings, sample);
+    recorder.EndBlock();
+  }
+  void UnendedBlock(int count, const SampleSettings& settings = k20Ms,
+                    const ScaledSample& sample = kSample) {
     for (int i = 0; i < count; ++i) recorder.RecordSample(sample, settings);
   }
 
@@ -93,6 +100,76 @@ TEST_F(RealTimeRecorderTest, TheFirstLineCarriesTheTimeOfTheFirstSample) {
   EXPECT_THAT(
       LinesOf(Path("REAL_LOG10_23_45.csv")),
       ElementsAre(std::string("10:24:05.000") + kValues, std::string("10:24:05.020") + kValues));
+}
+
+TEST_F(RealTimeRecorderTest, TheLinesOfALiveBlockReachTheFileInOneWrite) {
+  ASSERT_TRUE(StartAt(At(10, 0, 0)));
+  const int before = files.writes;
+  UnendedBlock(15);
+  // They wait for the end of their block.
+  EXPECT_EQ(files.writes, before);
+  EXPECT_EQ(testing::ReadFile(recorder.FileName()), "");
+  recorder.EndBlock();
+  EXPECT_EQ(files.writes, before + 1);
+  EXPECT_EQ(LinesOf(recorder.FileName()).size(), 15U);
+  // A block of one line; an end of block with nothing waiting writes nothing.
+  Samples(1);
+  recorder.EndBlock();
+  EXPECT_EQ(files.writes, before + 2);
+  const Lines lines = LinesOf(recorder.FileName());
+  ASSERT_EQ(lines.size(), 16U);
+  EXPECT_EQ(lines.back(), std::string("10:00:00.300") + kValues);
+}
+
+TEST_F(RealTimeRecorderTest, ABlockAcrossARollOverPutsEachLineInItsOwnFile) {
+  settings.SaveIntervalSec = 10;
+  ASSERT_TRUE(StartAt(At(10, 0, 0)));
+  Samples(490);
+  const int before = files.writes;
+  UnendedBlock(15);
+  // The lines up to the roll-over are written as their file ends; the rest wait.
+  EXPECT_EQ(files.writes, before + 1);
+  const Lines first = LinesOf(Path("REAL_LOG10_00_00.csv"));
+  ASSERT_EQ(first.size(), 500U);
+  EXPECT_EQ(first.back(), std::string("10:00:09.980") + kValues);
+  EXPECT_EQ(testing::ReadFile(Path("REAL_LOG10_00_09.csv")), "");
+  recorder.EndBlock();
+  EXPECT_EQ(files.writes, before + 2);
+  const Lines second = LinesOf(Path("REAL_LOG10_00_09.csv"));
+  ASSERT_EQ(second.size(), 5U);
+  EXPECT_EQ(second.front(), std::string("10:00:10.000") + kValues);
+}
+
+TEST_F(RealTimeRecorderTest, EveryWayOutWritesTheLinesThatWait) {
+  const struct {
+    const char* name;
+    std::function<void(std::optional<RealTimeRecorder>&)> leave;
+  } ways[] = {
+      {"Stop", [](std::optional<RealTimeRecorder>& own) { own->Stop(); }},
+      {"a new start without a file",
+       [this](std::optional<RealTimeRecorder>& own) {
+         views.AnswerFile(std::nullopt);
+         EXPECT_FALSE(own->Start());
+       }},
+      {"the recorder's end", [](std::optional<RealTimeRecorder>& own) { own.reset(); }},
+  };
+  int minute = 0;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    std::optional<RealTimeRecorder> own;
+    own.emplace(settings, views, views, clock, files);
+    clock.time = At(10, ++minute, 0);
+    views.AnswerFile(folder / "REAL_LOG.csv");
+    ASSERT_TRUE(own->Start());
+    const std::string path = own->FileName();
+    own->RecordSample(kSample, k20Ms);
+    own->EndBlock();
+    for (int i = 0; i < 7; ++i) own->RecordSample(kSample, k20Ms);
+    way.leave(own);
+    const Lines lines = LinesOf(path);
+    ASSERT_EQ(lines.size(), 8U);
+    EXPECT_EQ(lines.back(), "10:0" + std::to_string(minute) + ":00.140" + kValues);
+  }
 }
 
 TEST_F(RealTimeRecorderTest, ACancelledChoiceRecordsNothing) {
@@ -340,6 +417,72 @@ TEST_F(RealTimeRecorderTest, AFullDiskIsToldWhenItFillsAndWithItsCountWhenWritin
   ASSERT_TRUE(StartAt(At(11, 0, 0)));
   EXPECT_EQ(recorder.LinesNotWritten(), 0);
   EXPECT_EQ(views.status, Path("REAL_LOG"));
+}
+
+// The block's one write fails; its lines are then tried one by one.
+TEST_F(RealTimeRecorderTest, ABlockOnADiskWithRoomForPartTakesTheWholeLinesThatFit) {
+  const long long line = static_cast<long long>(std::string("10:00:00.000").size()) +
+                         static_cast<long long>(sizeof kValues) - 1 + 2;
+  const struct {
+    const char* name;
+    long long room;
+    int block;
+    bool ended_by_stop;
+    std::size_t written;
+  } cases[] = {
+      {"room for two and a half lines", 2 * line + line / 2, 5, false, 2},
+      {"room for none", 0, 4, false, 0},
+      {"room for the whole block", 5 * line, 5, false, 5},
+      {"room for part, the block ended by Stop", 2 * line + line / 2, 5, true, 2},
+  };
+  int minute = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files.MakeRoom();
+    ASSERT_TRUE(StartAt(At(10, ++minute, 0)));
+    const std::string path = recorder.FileName();
+    const std::string second = "10:0" + std::to_string(minute) + ":00.";
+    Samples(3);
+    files.room = c.room;
+    const int before = files.writes;
+    UnendedBlock(c.block);
+    if (c.ended_by_stop) {
+      recorder.Stop();
+    } else {
+      recorder.EndBlock();
+    }
+    const auto lost = static_cast<std::int64_t>(static_cast<std::size_t>(c.block) - c.written);
+    const Lines lines = LinesOf(path);
+    ASSERT_EQ(lines.size(), 3 + c.written);
+    EXPECT_EQ(recorder.LinesNotWritten(), lost);
+    if (lost == 0) {
+      EXPECT_EQ(files.writes, before + 1);
+      EXPECT_EQ(recorder.TakeFailure(), "");
+      EXPECT_EQ(recorder.FirstWriteFailure(), "");
+      continue;
+    }
+    EXPECT_EQ(files.writes, before + 1 + c.block);
+    const std::string reason = "Cannot write to file \"" + path + "\". No space left on device.";
+    EXPECT_EQ(recorder.TakeFailure(), reason +
+                                          " Recording goes on; the lines that cannot be written "
+                                          "are missing, and their count is shown beside the "
+                                          "recording's name.");
+    EXPECT_EQ(recorder.FirstWriteFailure(), reason);
+    EXPECT_EQ(views.status,
+              Path("REAL_LOG") + "  (" + std::to_string(lost) + " lines not written)");
+    if (c.ended_by_stop) continue;
+
+    files.MakeRoom();
+    Samples(2);
+    EXPECT_EQ(recorder.TakeFailure(), "Writing to \"" + path + "\" works again. The " +
+                                          std::to_string(lost) +
+                                          " lines before could not be written and are missing "
+                                          "from the recording.");
+    const Lines after = LinesOf(path);
+    ASSERT_EQ(after.size(), 3 + c.written + 2);
+    // The lines lost still took their place in time.
+    EXPECT_EQ(after.back(), second + std::to_string((3 + c.block + 1) * 20) + kValues);
+  }
 }
 
 TEST_F(RealTimeRecorderTest, ARollOverFileThatCannotBeCreatedEndsTheRecording) {
