@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/soak/soak_common.h"
 #include "tests/support/sim_process.h"
 
 namespace varo::soak {
@@ -69,10 +70,6 @@ constexpr int kStoredRecordBytes = 20;
 constexpr double kLineBitsPerSecond = 38400.0;
 constexpr int kBitsPerByte = 10;  // with the start and the stop bit
 constexpr std::chrono::seconds kEndWait{15};
-// How far ahead in the frames sent a written line is looked for before it
-// counts as no frame at all.
-constexpr std::size_t kLookAhead = 4096;
-
 struct Options {
   std::string mode;
   int seconds = 60;
@@ -85,15 +82,6 @@ struct Options {
   std::vector<std::string> log_args;
 };
 
-int Number(const std::string& name, const char* text) {
-  char* end = nullptr;
-  const long value = text != nullptr ? std::strtol(text, &end, 10) : -1;
-  if (text == nullptr || *end != '\0' || value < 0 || value > 100000000) {
-    throw std::invalid_argument(name + " needs a number");
-  }
-  return static_cast<int>(value);
-}
-
 Options Parse(int argc, char** argv) {
   if (argc < 2) throw std::invalid_argument("no mode given");
   Options o;
@@ -102,7 +90,7 @@ Options Parse(int argc, char** argv) {
     throw std::invalid_argument("unknown mode " + o.mode);
   }
   int i = 2;
-  while (i < argc) {
+  while (i < argc && argv[i] != nullptr) {
     const std::string name = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     // Every option but the flag takes a value.
@@ -128,11 +116,6 @@ Options Parse(int argc, char** argv) {
     }
   }
   return o;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 // utime + stime of every thread of the process, in seconds.
@@ -363,99 +346,6 @@ std::unique_ptr<testing::SimProcess> StartSim(const Workspace& workspace,
   return sim;
 }
 
-using Values = std::array<int, 3>;
-
-// The frames the simulator logged: "G" and three bytes in hexadecimal.
-std::vector<Values> LoggedFrames(const std::string& path) {
-  const std::string all = ReadAll(path);
-  std::vector<Values> frames;
-  std::size_t from = 0;
-  for (std::size_t end = all.find('\n'); end != std::string::npos; end = all.find('\n', from)) {
-    const std::string_view line(all.data() + from, end - from);
-    from = end + 1;
-    Values values{};
-    bool read = line.size() == 8 && line[0] == 'G';
-    for (std::size_t axis = 0; read && axis < values.size(); ++axis) {
-      unsigned byte = 0;
-      const char* begin = line.data() + 1 + 2 * axis;
-      read = std::from_chars(begin, begin + 2, byte, 16).ptr == begin + 2;
-      values[axis] = byte >= 128 ? static_cast<int>(byte) - 256 : static_cast<int>(byte);
-    }
-    if (!read) throw std::runtime_error("the simulator logged no frame: " + std::string(line));
-    frames.push_back(values);
-  }
-  return frames;
-}
-
-// A recording's line "HH:MM:SS.mmm, X,Y,Z" with X, Y, Z in G, as counts; nothing
-// for a line that is not one.
-std::optional<Values> LineValues(std::string_view line) {
-  const std::size_t comma = line.find(", ");
-  if (comma != 12) return std::nullopt;
-  Values values{};
-  std::size_t at = comma + 2;
-  for (int& value : values) {
-    const std::size_t end = std::min(line.find(',', at), line.size());
-    const std::string text(line.substr(at, end - at));
-    char* stop = nullptr;
-    const double g = std::strtod(text.c_str(), &stop);
-    if (text.empty() || *stop != '\0') return std::nullopt;
-    value = static_cast<int>(std::lround(g * kSimCountsPerG));
-    at = end + 1;
-  }
-  return values;
-}
-
-struct Comparison {
-  std::int64_t lines = 0;
-  std::int64_t whole_lines = 0;  // ended by CR LF
-  std::int64_t matched = 0;      // lines that are the next frames sent, in order
-  std::int64_t skipped = 0;      // frames sent that no line holds
-  std::int64_t strangers = 0;    // lines that are no frame sent
-};
-
-// Walks the lines and the frames together: a line is the frame it matches
-// next (frames passed over on the way were lost).
-Comparison Compare(const std::vector<std::string>& files, const std::vector<Values>& frames) {
-  Comparison c;
-  std::size_t next = 0;
-  for (const std::string& file : files) {
-    const std::string text = ReadAll(file);
-    std::size_t from = 0;
-    while (from < text.size()) {
-      std::size_t end = text.find('\n', from);
-      if (end == std::string::npos) end = text.size();
-      std::string_view line(text.data() + from, end - from);
-      from = end + 1;
-      ++c.lines;
-      if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-        ++c.whole_lines;
-      }
-      const std::optional<Values> values = LineValues(line);
-      std::size_t at = next;
-      while (values && at < frames.size() && at < next + kLookAhead && frames[at] != *values) ++at;
-      if (!values || at >= frames.size() || at >= next + kLookAhead) {
-        ++c.strangers;
-        continue;
-      }
-      c.skipped += static_cast<std::int64_t>(at - next);
-      ++c.matched;
-      next = at + 1;
-    }
-  }
-  c.skipped += static_cast<std::int64_t>(frames.size() - next);
-  return c;
-}
-
-void Print(const char* name, double value) { std::printf("%s=%.6g\n", name, value); }
-void Print(const char* name, std::int64_t value) {
-  std::printf("%s=%lld\n", name, static_cast<long long>(value));
-}
-void Print(const char* name, const std::string& value) {
-  std::printf("%s=%s\n", name, value.c_str());
-}
-
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
@@ -506,7 +396,7 @@ int Record(const Options& o) {
   // Only now, with live mode stopped, is the simulator's log complete.
   const std::vector<Values> frames = LoggedFrames(workspace.FrameLog());
   const std::vector<std::string> files = workspace.OutFiles();
-  const Comparison c = Compare(files, frames);
+  const RecordingCheck c = CheckRecording(files, frames, kSimCountsPerG);
 
   Print("seconds", wall);
   Print("cpu_percent", 100.0 * (cpu_after - cpu_before) / wall);
@@ -527,9 +417,9 @@ int Record(const Options& o) {
   Print("frames_sent", static_cast<std::int64_t>(frames.size()));
   Print("lines_written", c.lines);
   Print("lines_not_whole", c.lines - c.whole_lines);
-  Print("lines_matching_frames", c.matched);
-  Print("lines_not_frames", c.strangers);
-  Print("frames_lost", c.skipped);
+  Print("lines_matching_frames", c.kept);
+  Print("lines_not_frames", c.wrong_lines);
+  Print("frames_lost", c.lost);
   PrintOutput(workspace);
   return 0;
 }

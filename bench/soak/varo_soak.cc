@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/soak/soak_common.h"
 #include "link/link_state.h"
 #include "platform/canvas.h"
 #include "platform/color.h"
@@ -84,8 +85,6 @@ constexpr int kLineFramesPerSecond = 480;
 // measurement.
 constexpr int kTailSeconds = 2;
 constexpr std::chrono::milliseconds kConnectWait{15000};
-// A value no frame holds.
-constexpr int kNoValue = 1000;
 
 struct Options {
   std::string mode;
@@ -98,15 +97,6 @@ struct Options {
   int sim_cpu = -1;
   std::int64_t t0_ns = 0;
 };
-
-int Number(const std::string& name, const char* text) {
-  char* end = nullptr;
-  const long value = text != nullptr ? std::strtol(text, &end, 10) : -1;
-  if (text == nullptr || *end != '\0' || value < 0 || value > 100000000) {
-    throw std::invalid_argument(name + " needs a number");
-  }
-  return static_cast<int>(value);
-}
 
 Options Parse(int argc, char** argv) {
   if (argc < 2) throw std::invalid_argument("no mode given");
@@ -344,87 +334,6 @@ class Workspace {
   std::string root_;
 };
 
-// The three values of a frame or a recorded line, in counts.
-using Values = std::array<int, 3>;
-
-// The values of every frame of the simulator's log ("GXXYYZZc" a line).
-std::vector<Values> SentFrames(const std::string& path) {
-  std::ifstream log(path);
-  std::vector<Values> frames;
-  std::string line;
-  while (std::getline(log, line)) {
-    Values v{};
-    for (std::size_t axis = 0; axis < v.size(); ++axis) {
-      const std::string hex = line.size() >= 7 ? line.substr(1 + 2 * axis, 2) : "";
-      // Two's complement in a byte.
-      const long byte = std::strtol(hex.c_str(), nullptr, 16);
-      v[axis] = static_cast<int>(byte >= 128 ? byte - 256 : byte);
-    }
-    frames.push_back(v);
-  }
-  return frames;
-}
-
-// The values of every recorded line ("H:MM:SS.mmm, x,y,z" in G), back in
-// counts; a line that is not one of the recording's has values no frame has.
-std::vector<Values> RecordedValues(const std::vector<std::string>& files, int counts_per_g) {
-  std::vector<Values> lines;
-  for (const std::string& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-      Values v{kNoValue, kNoValue, kNoValue};
-      std::size_t at = line.find(", ");
-      for (std::size_t axis = 0; axis < v.size() && at != std::string::npos; ++axis) {
-        const char* start = line.c_str() + at + (axis == 0 ? 2 : 1);
-        char* end = nullptr;
-        const double g = std::strtod(start, &end);
-        if (end == start) break;
-        v[axis] = static_cast<int>(std::lround(g * counts_per_g));
-        at = line.find(',', at + (axis == 0 ? 2 : 1));
-      }
-      lines.push_back(v);
-    }
-  }
-  return lines;
-}
-
-// Each recorded line against the frame at its place: a frame is kept when a
-// line has its values. A line may stand a few frames later than the last
-// match, where frames before it were lost; a line that matches none of them
-// is wrong and stands for the next frame, which counts as lost.
-struct FrameCheck {
-  std::int64_t kept = 0;
-  std::int64_t wrong_lines = 0;
-  std::int64_t first_wrong_line = -1;  // counted from 0
-};
-FrameCheck CheckFrames(const std::vector<Values>& sent, const std::vector<Values>& recorded) {
-  constexpr std::size_t kResync = 64;
-  FrameCheck check;
-  std::size_t next = 0;
-  for (std::size_t line = 0; line < recorded.size(); ++line) {
-    std::size_t found = next;
-    while (found < sent.size() && found < next + kResync && sent[found] != recorded[line]) ++found;
-    if (found < sent.size() && found < next + kResync) {
-      ++check.kept;
-      next = found + 1;
-      continue;
-    }
-    ++check.wrong_lines;
-    if (check.first_wrong_line < 0) check.first_wrong_line = static_cast<std::int64_t>(line);
-    ++next;
-  }
-  return check;
-}
-
-void Print(const char* name, double value) { std::printf("%s=%.6g\n", name, value); }
-void Print(const char* name, std::int64_t value) {
-  std::printf("%s=%lld\n", name, static_cast<long long>(value));
-}
-void Print(const char* name, const std::string& value) {
-  std::printf("%s=%s\n", name, value.c_str());
-}
-
 void PrintCosts(const TimedApplication& app, double wall_seconds, double cpu_seconds) {
   Print("seconds", wall_seconds);
   Print("cpu_percent", 100.0 * cpu_seconds / wall_seconds);
@@ -622,11 +531,11 @@ int Soak(const Options& o, TimedApplication& app) {
     if (o.record) {
       // The simulator's default model, which its report gives the window.
       const int counts_per_g = sim::CountsPerGForModel(sim::InstrumentSettings{}.model);
-      const std::vector<Values> recorded = RecordedValues(workspace.RecordingFiles(), counts_per_g);
-      const FrameCheck check = CheckFrames(SentFrames(workspace.FrameLog()), recorded);
-      Print("frames_recorded", static_cast<std::int64_t>(recorded.size()));
+      const RecordingCheck check = CheckRecording(workspace.RecordingFiles(),
+                                                  LoggedFrames(workspace.FrameLog()), counts_per_g);
+      Print("frames_recorded", check.lines);
       // Sent frames without a line of their values where they belong.
-      Print("frames_lost", sent - check.kept);
+      Print("frames_lost", check.lost);
       Print("lines_wrong", check.wrong_lines);
       if (check.wrong_lines > 0) Print("first_wrong_line", check.first_wrong_line);
     }
