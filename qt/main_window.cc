@@ -39,7 +39,7 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
       form_(form),
       port_(port),
       errors_(errors),
-      frame_ms_(ScreenFrameMs()) {
+      frame_ms_(FrameMsOf(screen())) {
   setWindowTitle(QString::fromUtf8(kFormCaption));
   setWindowIcon(QIcon(QPixmap::fromImage(LoadPicture("icon"))));
   setFont(FontFor(FontKind::kW));
@@ -69,7 +69,10 @@ MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidg
           [this] { Wake(form_.Timer3, timer3_, &TForm1::Timer3Timer, EventSource::kSerial); });
   // However many events draw on the chart, it reaches the screen once a frame.
   canvas_repaint_.setSingleShot(true);
-  connect(&canvas_repaint_, &QTimer::timeout, this, [this] { EndWake(); });
+  connect(&canvas_repaint_, &QTimer::timeout, this, [this] {
+    RepaintCanvases();
+    SendChanges();
+  });
   // The window owns the port's events; the shell only runs each one inside
   // its error policy.
   port.SetEventGate([this](const std::function<void()>& event) {
@@ -109,8 +112,9 @@ void MainWindow::Start() {
   form_.Form.SetTop(screen_area.y() + (screen_area.height() - form_.Form.Height()) / 2);
   RunEvent([this] { form_.FormCreate(); });
   show();
-  frame_ms_ = ScreenFrameMs();
-  connect(windowHandle(), &QWindow::screenChanged, this, [this] { frame_ms_ = ScreenFrameMs(); });
+  frame_ms_ = FrameMsOf(screen());
+  connect(windowHandle(), &QWindow::screenChanged, this,
+          [this](const QScreen* on) { frame_ms_ = FrameMsOf(on); });
 }
 
 void MainWindow::RunEvent(const std::function<void()>& handler, EventSource source) {
@@ -210,15 +214,16 @@ void MainWindow::EndWake() {
       canvas_repaint_.start(static_cast<int>(frame_ms_ - since));
     }
   }
-  // What the wake changed is laid out and painted now, not in events of
-  // their own a moment later.
+  SendChanges();
+}
+
+void MainWindow::SendChanges() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
-int MainWindow::ScreenFrameMs() const {
-  const QScreen* on = screen();
-  const qreal rate = on != nullptr ? on->refreshRate() : 0.0;
+int FrameMsOf(const QScreen* screen) {
+  const qreal rate = screen != nullptr ? screen->refreshRate() : 0.0;
   return rate >= 1.0 ? std::max(1, static_cast<int>(1000.0 / rate)) : kDefaultFrameMs;
 }
 

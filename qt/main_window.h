@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -23,6 +24,9 @@ namespace varo {
 // A timer faster than the display's frame, and the serial line while it
 // streams, wake the window once in this many frames.
 constexpr int kBatchedWakeFrames = 2;
+
+// The frame of a display in milliseconds (60 Hz where its rate is not known).
+int FrameMsOf(const QScreen* screen);
 
 // Where an event comes from. Timers and the serial line repeat by themselves,
 // so the same failure from one of them is shown once, until that source has
@@ -95,8 +99,9 @@ class MainWindow : public QWidget {
   // Repaints what the canvases changed, at most once a frame of the display.
   void RepaintCanvases();
   bool HasUnpainted() const;
-  // The frame of the display the window is on, in milliseconds.
-  int ScreenFrameMs() const;
+  // Lays out and paints what the running event changed, now rather than in
+  // events of their own a moment later.
+  void SendChanges();
   void RunHandler(Handler handler);
   void ShowFailure(const std::string& message, EventSource source);
 

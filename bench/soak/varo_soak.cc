@@ -433,9 +433,7 @@ class SweepFloor : public QWidget {
 int Floor(const Options& o, TimedApplication& app) {
   SweepFloor floor;
   app.WatchFirstPaint(&floor);
-  const QScreen* screen = floor.screen();
-  const qreal rate = screen != nullptr ? screen->refreshRate() : 0.0;
-  floor.Start(rate >= 1.0 ? static_cast<int>(1000.0 / rate) : 16);
+  floor.Start(FrameMsOf(floor.screen()));
   MeasureRun(
       o, app, [] {}, [] {});
   return 0;
