@@ -6,8 +6,10 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <functional>
+#include <utility>
 
 #include "qt/control_widgets.h"
 #include "qt/fonts.h"
@@ -34,11 +36,13 @@ bool TakesFocus(const ControlRow& row) {
 
 }  // namespace
 
-MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidget* parent)
+MainWindow::MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, SteadyMs steady_ms,
+                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       form_(form),
       port_(port),
       errors_(errors),
+      steady_ms_(std::move(steady_ms)),
       frame_ms_(FrameMsOf(screen())) {
   setWindowTitle(QString::fromUtf8(kFormCaption));
   setWindowIcon(QIcon(QPixmap::fromImage(LoadPicture("icon"))));
@@ -186,7 +190,7 @@ void MainWindow::RepaintCanvases() {
     if (binding.unpainted.isEmpty()) continue;
     binding.adapter->Widget()->update(binding.unpainted);
     binding.unpainted = QRect();
-    since_repaint_.start();
+    last_repaint_ms_ = steady_ms_();
   }
 }
 
@@ -207,7 +211,7 @@ void MainWindow::EndWake() {
   // The chart repaints in the wake that drew on it, unless it did less than a
   // frame ago: then the rest of that frame is waited for.
   if (HasUnpainted()) {
-    const qint64 since = since_repaint_.isValid() ? since_repaint_.elapsed() : frame_ms_;
+    const qint64 since = last_repaint_ms_ ? steady_ms_() - *last_repaint_ms_ : frame_ms_;
     if (since >= frame_ms_) {
       RepaintCanvases();
     } else if (!canvas_repaint_.isActive()) {
@@ -220,6 +224,12 @@ void MainWindow::EndWake() {
 void MainWindow::SendChanges() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
+qint64 SystemSteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 int FrameMsOf(const QScreen* screen) {
@@ -239,7 +249,7 @@ void MainWindow::SyncTimer(const Timer& timer, TimerRun& run) const {
   // rate the chart was repainted at before, at half the wake-ups.
   const int wake = kBatchedWakeFrames * frame_ms_;
   run.batched = timer.Interval() < frame_ms_;
-  run.since.start();
+  run.last_run_ms = steady_ms_();
   run.owed_ms = 0;
   run.qtimer.start(run.batched ? wake : timer.Interval());
 }
@@ -251,7 +261,9 @@ void MainWindow::RunTimer(const Timer& timer, TimerRun& run, void (TForm1::*tick
     return;
   }
   const int interval = timer.Interval();
-  run.owed_ms += run.since.restart();
+  const qint64 now = steady_ms_();
+  run.owed_ms += now - run.last_run_ms;
+  run.last_run_ms = now;
   // After a long stall (a modal dialog) the ticks go on from now: they run
   // slower rather than in a burst.
   const qint64 ticks = std::min<qint64>(run.owed_ms / interval, kMostTicksPerWake);

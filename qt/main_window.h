@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -8,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +28,12 @@ constexpr int kBatchedWakeFrames = 2;
 // The frame of a display in milliseconds (60 Hz where its rate is not known).
 int FrameMsOf(const QScreen* screen);
 
+// Milliseconds on a steady clock, from any start: what the window paces its
+// batched ticks and its repaints by. A test passes a clock it moves itself.
+using SteadyMs = std::function<qint64()>;
+// The system's steady clock.
+qint64 SystemSteadyMs();
+
 // Where an event comes from. Timers and the serial line repeat by themselves,
 // so the same failure from one of them is shown once, until that source has
 // run without failing again.
@@ -40,7 +46,8 @@ enum class EventSource { kUser, kTimer1, kTimer2, kSerial };
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors, QWidget* parent = nullptr);
+  MainWindow(TForm1& form, SerialPort& port, ErrorBoxes& errors,
+             SteadyMs steady_ms = SystemSteadyMs, QWidget* parent = nullptr);
 
   // Centres the window on its screen, runs the start-up handler and shows it.
   void Start();
@@ -83,7 +90,7 @@ class MainWindow : public QWidget {
     QTimer qtimer;
     std::uint64_t synced = ~std::uint64_t{0};
     bool batched = false;
-    QElapsedTimer since;  // the last run, for a batched timer
+    qint64 last_run_ms = 0;  // of a batched timer, on the steady clock
     qint64 owed_ms = 0;
   };
   void SyncTimer(const Timer& timer, TimerRun& run) const;
@@ -114,8 +121,9 @@ class MainWindow : public QWidget {
   TimerRun timer1_;
   TimerRun timer2_;
   TimerRun timer3_;
+  SteadyMs steady_ms_;
   QTimer canvas_repaint_;
-  QElapsedTimer since_repaint_;
+  std::optional<qint64> last_repaint_ms_;
   // A wake (a timer's, or the serial line's event) is running: it ends with
   // the repaint.
   bool in_wake_ = false;

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QLabel>
@@ -42,8 +41,13 @@ class MainWindowTest : public ::testing::Test {
           shown_.push_back(box.Message());
           if (on_present_) on_present_(box);
         }),
-        window_(world_.form, world_.port, errors_) {
+        window_(world_.form, world_.port, errors_, [this] { return now_ms_; }) {
     window_.Start();
+  }
+
+  // A wake of a timer's QTimer, as its timeout would bring it.
+  void WakeOf(const Timer& timer) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window_.TimerFor(timer), "timeout"));
   }
 
   template <typename W>
@@ -60,6 +64,8 @@ class MainWindowTest : public ::testing::Test {
 
   std::function<void(ErrorBox&)> on_present_;
   ErrorBoxes errors_;
+  // The window's steady clock, moved by the test alone.
+  qint64 now_ms_ = 1000;
   MainWindow window_;
 };
 
@@ -266,18 +272,25 @@ TEST_F(MainWindowTest, TimersFollowTheirControls) {
 }
 
 TEST_F(MainWindowTest, ATimerFasterThanTheDisplaysFrameKeepsItsPaceAtFewerWakeUps) {
-  int wakes = 0;
-  QObject::connect(&window_.TimerFor(world_.form.Timer2), &QTimer::timeout, [&] { ++wakes; });
-  // The demonstration moves the sweep one tick per Timer2 tick.
+  // Timer2's 5 ms ticks wake the window every other frame of the display.
+  EXPECT_EQ(window_.TimerFor(world_.form.Timer2).interval(), window_.WakePaceMs());
+  // Each wake runs the ticks that fell due by the window's clock since the
+  // last one, and carries what is left over; after a long stall the ticks go
+  // on from then instead of catching up in a burst. The demonstration moves
+  // the sweep one tick per Timer2 tick.
+  struct Step {
+    qint64 after_ms;
+    std::int32_t ticks;
+  };
+  const Step steps[] = {{32, 6},    {32, 6}, {32, 7}, {1, 0}, {3, 1},
+                        {4000, 24}, {4, 0},  {1, 1},  {0, 0}, {64, 12}};
   const SweepState& sweep = world_.form.chart.Sweep();
-  const std::int32_t first_tick = sweep.SweepTick;
-  QElapsedTimer elapsed;
-  elapsed.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return sweep.SweepTick - first_tick >= 60; }, 5000));
-  const int ticks = sweep.SweepTick - first_tick;
-  EXPECT_LE(wakes, ticks / 2) << ticks << " ticks";
-  // No faster than the 5 ms the program asks for.
-  EXPECT_LE(ticks, elapsed.elapsed() / 5 + 1);
+  for (const Step& step : steps) {
+    const std::int32_t before = sweep.SweepTick;
+    now_ms_ += step.after_ms;
+    WakeOf(world_.form.Timer2);
+    EXPECT_EQ(sweep.SweepTick - before, step.ticks) << step.after_ms << " ms on";
+  }
 }
 
 // A line read at a pace may hold bytes that came before a timer fell due: they
@@ -353,7 +366,9 @@ TEST_F(MainWindowTest, AFailureRepeatedByATimerIsShownOnceUntilTheTimerRecovers)
   int ticks = 0;
   QTimer& timer = window_.TimerFor(world_.form.Timer1);
   QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  world_.form.Timer1.SetInterval(1);
+  // Not faster than the display's frame: every wake is a tick, whatever the
+  // window's clock says.
+  world_.form.Timer1.SetInterval(window_.WakePaceMs());
   window_.SyncControls();
   auto wait_ticks = [&](int n) {
     const int until = ticks + n;
@@ -454,27 +469,52 @@ TEST_F(MainWindowTest, ManyEventsDrawingOnTheChartRepaintItOnceAFrame) {
   // The demonstration would draw over the pixels.
   world_.form.Timer2.SetInterval(0);
   window_.SyncControls();
+  QCoreApplication::processEvents();
   QWidget* image = window_.WidgetFor("Image1");
   PaintCounter counter;
   image->installEventFilter(&counter);
   Canvas& chart = world_.form.ChartCanvas;
   chart.SetPenColor(kBlue);
-  // Events that each draw a little, faster than the display's frames, with
-  // the event loop running between them as it does for the serial line.
-  QElapsedTimer burst;
-  burst.start();
+  // Events that each draw a little (a user's, not a wake's) wait for the
+  // frame's repaint, which they do not put off. Row 100 lies below Panel3,
+  // which covers the chart's top rows.
   for (int x = 10; x < 110; ++x) {
-    window_.RunEvent([&] { chart.SetPixel(x, 40, kBlue); });
-    QTest::qWait(1);
+    window_.RunEvent([&] { chart.SetPixel(x, 100, kBlue); });
+    QCoreApplication::sendPostedEvents();
   }
-  const qint64 elapsed = burst.elapsed();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000));
+  EXPECT_EQ(counter.paints, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
   QCoreApplication::processEvents();
-  // One repaint a frame of the display (60 Hz here), not one an event.
-  EXPECT_LE(counter.paints, 2 + static_cast<int>(elapsed / 16)) << elapsed << " ms";
+  EXPECT_EQ(counter.paints, 1);
   const QImage shown = image->grab().toImage();
-  EXPECT_EQ(shown.pixelColor(10, 40), QColor(Qt::blue));
-  EXPECT_EQ(shown.pixelColor(109, 40), QColor(Qt::blue));
+  EXPECT_EQ(shown.pixelColor(10, 100), QColor(Qt::blue));
+  EXPECT_EQ(shown.pixelColor(109, 100), QColor(Qt::blue));
+}
+
+TEST_F(MainWindowTest, WakesRepaintWhatTheyDrewAtMostOnceAFrame) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  QCoreApplication::processEvents();
+  PaintCounter counter;
+  std::vector<qint64> painted_at;
+  QWidget* image = window_.WidgetFor("Image1");
+  image->installEventFilter(&counter);
+  // The demonstration draws at every tick; its timer's wakes come 5 ms apart
+  // by the window's clock here, faster than the display's frames.
+  const qint64 frame_ms = window_.WakePaceMs() / kBatchedWakeFrames;
+  constexpr qint64 kStepMs = 5;
+  for (int wake = 0; wake < 100; ++wake) {
+    now_ms_ += kStepMs;
+    const int before = counter.paints;
+    WakeOf(world_.form.Timer2);
+    if (counter.paints > before) painted_at.push_back(now_ms_);
+  }
+  // Painted in the wake itself, the first wake a frame or more after the last.
+  ASSERT_GE(painted_at.size(), 2u);
+  for (std::size_t i = 1; i < painted_at.size(); ++i) {
+    const qint64 gap = painted_at[i] - painted_at[i - 1];
+    EXPECT_GE(gap, frame_ms) << i;
+    EXPECT_LT(gap, frame_ms + kStepMs) << i;
+  }
 }
 
 TEST_F(MainWindowTest, TheChartRepaintsWithoutTheWindowBehindIt) {

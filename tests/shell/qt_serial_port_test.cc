@@ -113,11 +113,13 @@ TEST_F(QtSerialPortTest, AReportInThreeChunksArrivesWhole) {
 
 TEST_F(QtSerialPortTest, PiecesCloseBehindEachOtherGatherIntoFewerEventsInOrder) {
   // Read once a frame of a display, as the window reads it.
-  port_.SetPace(std::chrono::milliseconds(16));
-  int events = 0;
+  constexpr std::chrono::milliseconds kPace{16};
+  port_.SetPace(kPace);
+  using Steady = std::chrono::steady_clock;
+  std::vector<Steady::time_point> events;
   std::string taken;
   port_.SetOnTriggerAvail([&](int count) {
-    ++events;
+    events.push_back(Steady::now());
     std::string bytes(static_cast<size_t>(count), '\0');
     port_.GetBlock(reinterpret_cast<std::uint8_t*>(bytes.data()), count);
     taken += bytes;
@@ -133,7 +135,14 @@ TEST_F(QtSerialPortTest, PiecesCloseBehindEachOtherGatherIntoFewerEventsInOrder)
   }
   ASSERT_TRUE(WaitFor([&] { return taken.size() == sent.size(); })) << taken.size();
   EXPECT_EQ(taken, sent);
-  EXPECT_LE(events, 30);
+  // The first piece wakes the program at once; while the line streams, only
+  // the pace does, so however slowly the pieces came, the events between the
+  // first and the last are a pace apart on the whole.
+  ASSERT_FALSE(events.empty());
+  const auto span = events.back() - events.front();
+  EXPECT_LE(events.size(), 1 + static_cast<std::size_t>(span / kPace))
+      << events.size() << " events in "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(span).count() << " ms";
 }
 
 TEST_F(QtSerialPortTest, BytesNotTakenStayQueuedAndAreCountedAgain) {
