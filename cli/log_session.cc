@@ -250,22 +250,16 @@ bool LogSession::StartLive() {
   return failure_.empty();
 }
 
-void LogSession::StopLive(std::chrono::milliseconds quiet, std::chrono::milliseconds most) {
-  // The quiet after Stop is told by the blocks, so every piece is one again.
+void LogSession::StopLive(std::chrono::milliseconds most) {
+  // The answer is looked for in every piece as it comes.
   port_.SetPace(std::chrono::milliseconds(0));
   if (!Live()) return;
+  stop_answer_.emplace();
+  stop_answered_ = false;
   Run([this] { port_.PutString(kLiveStopCommand); });
-  QTimer look;
-  look.setInterval(quiet);
-  std::uint64_t seen = live_blocks_;
-  bool quiet_now = false;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    quiet_now = live_blocks_ == seen;
-    seen = live_blocks_;
-  });
-  look.start();
   // The time running out is no failure: the frames taken by then are kept.
-  WaitUntil([&quiet_now] { return quiet_now; }, most, std::string());
+  WaitUntil([this] { return stop_answered_; }, most, std::string());
+  stop_answer_.reset();
   if (Live()) Run([this] { link_.EndLiveHere(); });
 }
 

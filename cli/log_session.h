@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/link.h"
+#include "link/report_assembly.h"
 #include "platform/controls.h"
 #include "platform/linux/system_registry.h"
 #include "platform/port_selection.h"
@@ -82,9 +83,10 @@ class LogSession : private LinkEvents {
   }
   bool StartLive();
   // Sends Stop's command, then takes the frames already on their way as live
-  // blocks until the line is quiet for a while (or most is over): the window
-  // lets them go, a recording without a display keeps every frame sent.
-  void StopLive(std::chrono::milliseconds quiet, std::chrono::milliseconds most);
+  // blocks until the instrument's answer begins behind them (or most is over):
+  // the window lets them go, a recording without a display keeps every frame
+  // sent, however long the line or the computer pauses before the answer.
+  void StopLive(std::chrono::milliseconds most);
   bool Live() const { return link_.LinkState() == LiveStream; }
   // The kept failure is the port going away; live mode has ended with it.
   bool PortLost() const { return port_lost_; }
@@ -130,7 +132,7 @@ class LogSession : private LinkEvents {
   void ReportArriving() override {}
   void ReportComplete(const std::string& shown_text, const ReportTexts& texts) override;
   void ProcessLiveBlock(const std::uint8_t* block, int size) override {
-    ++live_blocks_;
+    if (stop_answer_) stop_answered_ = stop_answer_->Saw(block, size);
     if (on_live_block_) on_live_block_(block, size);
   }
   void ProcessDownloadBlock(const std::uint8_t* block, int size) override;
@@ -161,7 +163,9 @@ class LogSession : private LinkEvents {
   bool download_ended_ = false;
   std::string failure_;
   std::function<void(const std::uint8_t*, int)> on_live_block_;
-  std::uint64_t live_blocks_ = 0;
+  // From Stop's command on: the answer's start among the live bytes.
+  std::optional<ReportStartWatch> stop_answer_;
+  bool stop_answered_ = false;
   bool port_lost_ = false;
 };
 

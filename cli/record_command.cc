@@ -26,10 +26,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kReportWait{3000};
 constexpr std::chrono::milliseconds kPortWait{5000};
-// After the stop the frames on their way come within a few of the port's
-// events; the report that follows is no frame.
-constexpr std::chrono::milliseconds kStopQuiet{200};
-constexpr std::chrono::milliseconds kStopMost{2000};
+// The instrument answers Stop behind the frames on their way within a few of
+// the port's events; an instrument that does not answer is waited for no longer.
+constexpr std::chrono::milliseconds kStopMost{5000};
 // The status line is rewritten once a second: each rewrite costs a wake and
 // the terminal's work, a good part of what a second of recording costs.
 constexpr int kStatusLineMs = 1000;
@@ -299,7 +298,7 @@ int RecordRun::Run() {
   status_line.stop();
   ClearStatusLine();
   // A failing disk leaves the port working: the instrument is stopped all the same.
-  if (session_.Failure().empty()) session_.StopLive(kStopQuiet, kStopMost);
+  if (session_.Failure().empty()) session_.StopLive(kStopMost);
   recorder_.Stop();
   TakeWriteFailure();
   std::string failure = failure_.empty() ? session_.Failure() : failure_;

@@ -71,4 +71,17 @@ CompleteReport PrepareReport(ReceiveBuffer& rx) {
   return report;
 }
 
+bool ReportStartWatch::Saw(const std::uint8_t* block, int size) {
+  const auto is_letter = [](std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  for (int i = 0; i < size && !seen_; ++i) {
+    const std::uint8_t c = block[i];
+    seen_ = c == '=' && tail_[0] == kReportStart && is_letter(tail_[1]);
+    tail_[0] = tail_[1];
+    tail_[1] = c;
+  }
+  return seen_;
+}
+
 }  // namespace varo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "link/link_state.h"
@@ -26,5 +27,18 @@ struct CompleteReport {
   std::string shown_text;
 };
 CompleteReport PrepareReport(ReceiveBuffer& rx);
+
+// Watches the bytes of a live stream for the first line of the report that
+// answers Stop: "@", a letter and "=", a sequence no frame holds (a frame's
+// "G" is followed by a hexadecimal digit). The line may straddle two blocks.
+class ReportStartWatch {
+ public:
+  // True once the bytes seen so far, this block's too, hold the line's start.
+  bool Saw(const std::uint8_t* block, int size);
+
+ private:
+  std::uint8_t tail_[2] = {0, 0};  // the last two bytes of the blocks before
+  bool seen_ = false;
+};
 
 }  // namespace varo

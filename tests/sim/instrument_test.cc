@@ -365,6 +365,23 @@ TEST_F(InstrumentTest, StallSendsNoFramesForItsTimeInEachStream) {
   }
 }
 
+TEST_F(InstrumentTest, AnAnswerToStopHeldBackComesWholeAfterItsTime) {
+  InstrumentConfig config;
+  config.faults.answer_stop_after_ms = 300;
+  Instrument instrument = Make(config);
+  instrument.Receive("x");
+  clock_.now_ms += 10;
+  instrument.Advance();
+  instrument.Receive(" ");
+  clock_.now_ms += 299;
+  EXPECT_EQ(Drain(instrument), "");
+  clock_.now_ms += 1;
+  const std::string answer = Drain(instrument);
+  // The two frames of the stream, the frames behind Stop, the report.
+  EXPECT_EQ(answer.find('@'), static_cast<std::size_t>(2 + kFramesAfterStop) * kLiveFrameBytes);
+  EXPECT_EQ(answer.back(), '#');
+}
+
 TEST_F(InstrumentTest, VanishedInstrumentSendsAndAnswersNothingMore) {
   InstrumentConfig config;
   config.faults.vanish_after = 4;

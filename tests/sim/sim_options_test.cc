@@ -88,9 +88,10 @@ TEST(SimOptionsTest, OptionsSetWhatTheySay) {
        [](const SimOptions& o) {
          return o.faults.garbage_every == 4 && o.faults.garbage_bytes == 9;
        }},
-      {{"--stall", "100:2000"},
+      {{"--stall", "100:2000", "--answer-stop-after", "700"},
        [](const SimOptions& o) {
-         return o.faults.stall_after == 100 && o.faults.stall_ms == 2000;
+         return o.faults.stall_after == 100 && o.faults.stall_ms == 2000 &&
+                o.faults.answer_stop_after_ms == 700;
        }},
       {{"--vanish-after", "50", "--no-closing-byte"},
        [](const SimOptions& o) { return o.faults.vanish_after == 50 && o.faults.no_closing_byte; }},

@@ -60,6 +60,7 @@ void Instrument::Execute(const Command& command) {
       return;
     case Command::Kind::kStop:
       for (int i = 0; was_live && i < kFramesAfterStop; ++i) PushFrame();
+      if (was_live) hold_until_ms_ = clock_.NowMs() + config_.faults.answer_stop_after_ms;
       break;
     case Command::Kind::kLogging:
       if (FindLoggingCode(command.code)) s.logging_code = command.code;
@@ -230,6 +231,7 @@ std::size_t Instrument::FrontPieceBytes() const {
 
 std::string Instrument::Take(std::size_t max_bytes, bool whole_pieces) {
   std::string out;
+  if (clock_.NowMs() < hold_until_ms_) return out;
   while (!pieces_.empty() && out.size() < max_bytes) {
     const Piece& front = pieces_.front();
     const std::size_t left = front.bytes.size() - front_offset_;

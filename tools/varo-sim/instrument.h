@@ -39,6 +39,10 @@ struct Faults {
   // stall_ms.
   std::int32_t stall_after = 0;
   std::int32_t stall_ms = 0;
+  // After Stop, nothing at all for this long (0: at once); the frames on
+  // their way and the report then follow, as behind a line or a reader that
+  // paused.
+  std::int32_t answer_stop_after_ms = 0;
   // After vanish_after live frames (0: never) the instrument is gone: it sends
   // and answers nothing more.
   std::int32_t vanish_after = 0;
@@ -146,6 +150,7 @@ class Instrument {
   std::int32_t reports_sent_ = 0;
   std::int32_t downloads_sent_ = 0;
   std::int64_t stall_until_ms_ = 0;
+  std::int64_t hold_until_ms_ = 0;  // nothing is taken before then
   // What a frozen download has still to send.
   std::string frozen_rest_;
   std::uint32_t frame_sequence_ = 0;

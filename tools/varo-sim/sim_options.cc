@@ -280,6 +280,10 @@ std::unique_ptr<CLI::App> MakeApp(SimOptions& o) {
              o.faults.stall_after = after;
              o.faults.stall_ms = ms;
            });
+  AddNumber(*app, "--answer-stop-after", faults,
+            "after Stop, send nothing for N ms; the frames on their\n"
+            "way and the report follow then",
+            o.faults.answer_stop_after_ms, 1, 3600000);
   AddNumber(*app, "--vanish-after", faults,
             "after N live frames, close the terminal, remove the\n"
             "announcement and exit, as an unplugged adapter does",
