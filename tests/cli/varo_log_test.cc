@@ -28,9 +28,10 @@
 namespace varo::testing {
 namespace {
 
-// Longer than any of the program's own waits, so the program's message is
-// what a test sees.
-constexpr std::chrono::milliseconds kProgramWait{15000};
+// Many times the program's own longest wait (5 s) and the longest run a test
+// asks for (5 s), so that the program's message is what a test sees, on a busy
+// machine too.
+constexpr std::chrono::milliseconds kProgramWait{30000};
 
 struct Outcome {
   int status = -1;  // the exit status; -1 when it did not end by itself
@@ -373,9 +374,11 @@ std::vector<std::string> LinesOf(const std::string& path) {
   return lines;
 }
 
-// Waits (bounded) until the simulator has logged at least count frames.
+// Waits (bounded) until the simulator has logged at least count frames. The
+// stream's 400 frames a second bring the most a test waits for in 3 s; the
+// bound only guards against a stream that never comes.
 bool FramesSent(const std::string& frame_log, std::size_t count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (LinesOf(frame_log).size() < count) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     ::poll(nullptr, 0, 20);
@@ -581,7 +584,7 @@ TEST_P(VaroLogReturnTest, EveryFrameThatArrivedIsInSomeFile) {
 
   const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys", [&](pid_t pid) {
     if (!c.comes_back) return;
-    EXPECT_TRUE(sim_->WaitForExit(std::chrono::seconds(10)));
+    EXPECT_TRUE(sim_->WaitForExit(std::chrono::seconds(30)));
     second = Sim(second_log, c.fixed_port ? std::vector<std::string>{"--no-announce"}
                                           : std::vector<std::string>{});
     const std::string moved = link + ".new";
