@@ -46,12 +46,15 @@ struct ChildSetUp {
   // Above 0: no file the child writes grows past this many bytes, and a write
   // beyond fails as on a full disk (EFBIG, the signal ignored).
   rlim_t file_size_limit = 0;
+  // When given, the child gets SIGINT (a user's Ctrl-C) once its standard
+  // output holds what this looks for.
+  std::function<bool(const std::string&)> interrupt_when;
 };
 
 // Runs varo-log with these arguments and an environment without any display,
 // its searches in the given places; output read until it ends or the wait is
 // over (then it is killed). while_running, when given, is called with the
-// process id once it runs.
+// process id once it runs; set_up.interrupt_when is asked after each read.
 Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runtime_dir,
                    const std::string& sysfs_root,
                    const std::function<void(pid_t)>& while_running = nullptr,
@@ -114,6 +117,7 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   std::string* texts[2] = {&outcome.out, &outcome.err};
   int open_pipes = 2;
+  bool interrupted = false;
   while (open_pipes > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -125,6 +129,9 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         texts[i]->append(buffer, static_cast<size_t>(n));
+        if (!interrupted && set_up.interrupt_when && set_up.interrupt_when(outcome.out)) {
+          interrupted = ::kill(pid, SIGINT) == 0;
+        }
       } else {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -502,20 +509,25 @@ TEST_F(VaroLogRecordTest, ARunTimeEndsTheRunAsASignalDoes) {
   EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << outcome.out;
 }
 
+// A user at a terminal sees the status line and ends the run with Ctrl-C once
+// it shows frames: the line comes at the program's own pace, however long
+// that takes on a busy machine.
 TEST_F(VaroLogRecordTest, ShowsItsStatusLineOnATerminal) {
   frame_log_ = root_ + "/frames.log";
   StartSim({});
-  const Outcome outcome =
-      RunVaroLog({"record", "--for", "2s", "--every", "10s", "--to", root_ + "/rec/RUN"},
-                 root_ + "/run", root_ + "/sys", nullptr, ChildSetUp{/*terminal=*/1});
+  // Rewritten in place: frames, rate, the file, the time to the next file.
+  const std::regex status_line("\r\033\\[K[1-9][0-9]* frames, [1-9][0-9]*/s, " + root_ +
+                               "/rec/RUN[0-9_]+\\.csv, next file in [0-9]\\.[0-9] s");
+  ChildSetUp set_up;
+  set_up.terminal = 1;
+  set_up.interrupt_when = [&status_line](const std::string& out) {
+    return std::regex_search(out, status_line);
+  };
+  const Outcome outcome = RunVaroLog({"record", "--every", "10s", "--to", root_ + "/rec/RUN"},
+                                     root_ + "/run", root_ + "/sys", nullptr, set_up);
 
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  // Rewritten in place: frames, rate, the file, the time to the next file.
-  EXPECT_TRUE(std::regex_search(outcome.out,
-                                std::regex("\r\033\\[K[1-9][0-9]* frames, [1-9][0-9]*/s, " + root_ +
-                                           "/rec/RUN[0-9_]+\\.csv, next file in "
-                                           "[0-9]\\.[0-9] s")))
-      << outcome.out;
+  EXPECT_TRUE(std::regex_search(outcome.out, status_line)) << outcome.out;
   // The line is cleared before the summary.
   EXPECT_NE(outcome.out.find("\r\033[KRecorded "), std::string::npos) << outcome.out;
 }
@@ -524,8 +536,10 @@ TEST_F(VaroLogRecordTest, AFullDiskEndsTheRunWithTheFileClosedOnAWholeLine) {
   frame_log_ = root_ + "/frames.log";
   StartSim({});
   // No whole number of 36-byte lines: the write that meets the limit is cut.
+  ChildSetUp full_disk;
+  full_disk.file_size_limit = 1000;
   const Outcome outcome = RunVaroLog({"record", "--to", root_ + "/rec/RUN"}, root_ + "/run",
-                                     root_ + "/sys", nullptr, ChildSetUp{0, /*limit=*/1000});
+                                     root_ + "/sys", nullptr, full_disk);
 
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.err.find("varo-log: Cannot write to file \"" + root_ + "/rec/RUN"),
@@ -943,8 +957,10 @@ TEST_F(VaroLogFolder, DownloadShowsItsProgressOnATerminal) {
                                                        std::chrono::seconds(10),
                                                        ""});
 
+  ChildSetUp on_terminal;
+  on_terminal.terminal = 2;
   const Outcome outcome = RunVaroLog({"download", "--to", root_ + "/out.csv"}, root_ + "/run",
-                                     root_ + "/sys", nullptr, ChildSetUp{/*terminal=*/2});
+                                     root_ + "/sys", nullptr, on_terminal);
 
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(
