@@ -489,22 +489,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, VaroLogSignalTest, ::testing::ValuesIn(kSignal
                            return std::string(info.param.name);
                          });
 
+// The end of the run time stops the instrument as a signal does: the frames on
+// their way are kept. Files of two hours: however late the end comes, the run
+// stays in one file.
 TEST_F(VaroLogRecordTest, ARunTimeEndsTheRunAsASignalDoes) {
   frame_log_ = root_ + "/frames.log";
   StartSim({});
-  const Outcome outcome = RunVaroLog({"record", "--for", "1s", "--to", root_ + "/rec/RUN"},
-                                     root_ + "/run", root_ + "/sys");
+  const Outcome outcome =
+      RunVaroLog({"record", "--for", "1s", "--every", "120min", "--to", root_ + "/rec/RUN"},
+                 root_ + "/run", root_ + "/sys");
 
   EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // The instrument answers the stop with frames of its own, so a run that
+  // started live mode has frames sent however late its stream began.
+  EXPECT_TRUE(FramesSent(frame_log_, 1)) << "the simulator sent no frame";
   std::size_t files = 0;
   const std::vector<std::string> lines = RecordedLines(&files);
   EXPECT_EQ(lines.size(), LinesOf(frame_log_).size());
-  EXPECT_GT(lines.size(), 0u);
   EXPECT_EQ(files, 1u);
-  EXPECT_NE(
-      outcome.out.find("Recorded " + std::to_string(lines.size()) + " frames into 1 file in "),
-      std::string::npos)
-      << outcome.out;
+  const std::regex recorded("Recorded " + std::to_string(lines.size()) +
+                            " frames into 1 file in ([0-9.]+) s");
+  std::smatch summary;
+  ASSERT_TRUE(std::regex_search(outcome.out, summary, recorded)) << outcome.out;
+  // The run lasted its run time (Qt's timers may fire up to 5 % early, and the
+  // summary rounds to a tenth): a slow machine only makes it longer.
+  EXPECT_GE(std::stod(summary[1]), 0.9) << outcome.out;
   // Without a terminal there is no status line, only events and the summary.
   EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << outcome.out;
 }
