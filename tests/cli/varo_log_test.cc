@@ -594,7 +594,9 @@ TEST_P(VaroLogReturnTest, EveryFrameThatArrivedIsInSomeFile) {
   frame_log_ = root_ + "/frames.log";
   const std::string link = root_ + "/ttyVARO";
   std::vector<std::string> first{"--vanish-after", "300"};
-  std::vector<std::string> args{"record", "--to", root_ + "/rec/RUN"};
+  // Files of two hours: however late the signal comes, the instrument's return
+  // begins the only other file.
+  std::vector<std::string> args{"record", "--every", "120min", "--to", root_ + "/rec/RUN"};
   if (c.fixed_port) {
     first.emplace_back("--no-announce");
     args.insert(args.end(), {"--port", link});
@@ -644,8 +646,9 @@ const ReturnCase kReturnCases[] = {
     {"OnceEndsTheRun", false, {"--once"}, false, 1, 1},
     {"TheSearchFindsTheInstrumentAgain", false, {}, true, 0, 2},
     {"AFixedPortComesBackAtItsPath", true, {}, true, 0, 2},
-    // The port goes after 0.75 s of frames: the run time ends the search.
-    {"TheRunTimeEndsTheSearch", false, {"--for", "3s"}, false, 0, 1},
+    // The port goes after 0.75 s of frames, long before the run time, which
+    // then ends the search.
+    {"TheRunTimeEndsTheSearch", false, {"--for", "5s"}, false, 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(PortGoesAway, VaroLogReturnTest, ::testing::ValuesIn(kReturnCases),
