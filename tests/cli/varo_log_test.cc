@@ -559,7 +559,7 @@ TEST_F(VaroLogRecordTest, AFullDiskEndsTheRunWithTheFileClosedOnAWholeLine) {
   std::size_t files = 0;
   const std::vector<std::string> lines = RecordedLines(&files);
   EXPECT_EQ(files, 1u);
-  EXPECT_GT(lines.size(), 0u);
+  ASSERT_GT(lines.size(), 0u);
   EXPECT_LE(lines.size() * lines.front().size(), 1000u);
   // Live mode is stopped all the same: every frame sent is counted, in the file or not.
   const std::size_t sent = LinesOf(frame_log_).size();
