@@ -1,6 +1,7 @@
 // varo-log plot as a user runs it: files in, a picture out.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +22,8 @@
 
 namespace varo::testing {
 namespace {
+
+constexpr std::chrono::seconds kPlotWait{30};
 
 struct Ran {
   int status = -1;
@@ -64,8 +69,18 @@ class VaroLogPlotTest : public ::testing::Test {
       ::execv(VARO_LOG_PATH, argv.data());
       ::_exit(127);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    // A picture takes a fraction of a second; the bound only guards against a
+    // hang, which then fails the test instead of the whole run's time limit.
+    const auto deadline = std::chrono::steady_clock::now() + kPlotWait;
+    int status = -1;  // no exit status unless waitpid gives one
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        break;
+      }
+      ::poll(nullptr, 0, 10);
+    }
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   }
 

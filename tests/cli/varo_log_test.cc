@@ -28,9 +28,10 @@
 namespace varo::testing {
 namespace {
 
-// Longer than any of the program's own waits, so the program's message is
-// what a test sees.
-constexpr std::chrono::milliseconds kProgramWait{15000};
+// Many times the program's own longest wait (5 s) and the longest run a test
+// asks for (5 s), so that the program's message is what a test sees, on a busy
+// machine too.
+constexpr std::chrono::milliseconds kProgramWait{30000};
 
 struct Outcome {
   int status = -1;  // the exit status; -1 when it did not end by itself
@@ -45,12 +46,15 @@ struct ChildSetUp {
   // Above 0: no file the child writes grows past this many bytes, and a write
   // beyond fails as on a full disk (EFBIG, the signal ignored).
   rlim_t file_size_limit = 0;
+  // When given, the child gets SIGINT (a user's Ctrl-C) once its standard
+  // output holds what this looks for.
+  std::function<bool(const std::string&)> interrupt_when;
 };
 
 // Runs varo-log with these arguments and an environment without any display,
 // its searches in the given places; output read until it ends or the wait is
 // over (then it is killed). while_running, when given, is called with the
-// process id once it runs.
+// process id once it runs; set_up.interrupt_when is asked after each read.
 Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runtime_dir,
                    const std::string& sysfs_root,
                    const std::function<void(pid_t)>& while_running = nullptr,
@@ -113,6 +117,7 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   std::string* texts[2] = {&outcome.out, &outcome.err};
   int open_pipes = 2;
+  bool interrupted = false;
   while (open_pipes > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -124,6 +129,9 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         texts[i]->append(buffer, static_cast<size_t>(n));
+        if (!interrupted && set_up.interrupt_when && set_up.interrupt_when(outcome.out)) {
+          interrupted = ::kill(pid, SIGINT) == 0;
+        }
       } else {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -373,9 +381,11 @@ std::vector<std::string> LinesOf(const std::string& path) {
   return lines;
 }
 
-// Waits (bounded) until the simulator has logged at least count frames.
+// Waits (bounded) until the simulator has logged at least count frames. The
+// stream's 400 frames a second bring the most a test waits for in 3 s; the
+// bound only guards against a stream that never comes.
 bool FramesSent(const std::string& frame_log, std::size_t count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (LinesOf(frame_log).size() < count) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     ::poll(nullptr, 0, 20);
@@ -479,40 +489,54 @@ INSTANTIATE_TEST_SUITE_P(Signals, VaroLogSignalTest, ::testing::ValuesIn(kSignal
                            return std::string(info.param.name);
                          });
 
+// The end of the run time stops the instrument as a signal does: the frames on
+// their way are kept. Files of two hours: however late the end comes, the run
+// stays in one file.
 TEST_F(VaroLogRecordTest, ARunTimeEndsTheRunAsASignalDoes) {
   frame_log_ = root_ + "/frames.log";
   StartSim({});
-  const Outcome outcome = RunVaroLog({"record", "--for", "1s", "--to", root_ + "/rec/RUN"},
-                                     root_ + "/run", root_ + "/sys");
+  const Outcome outcome =
+      RunVaroLog({"record", "--for", "1s", "--every", "120min", "--to", root_ + "/rec/RUN"},
+                 root_ + "/run", root_ + "/sys");
 
   EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // The instrument answers the stop with frames of its own, so a run that
+  // started live mode has frames sent however late its stream began.
+  EXPECT_TRUE(FramesSent(frame_log_, 1)) << "the simulator sent no frame";
   std::size_t files = 0;
   const std::vector<std::string> lines = RecordedLines(&files);
   EXPECT_EQ(lines.size(), LinesOf(frame_log_).size());
-  EXPECT_GT(lines.size(), 0u);
   EXPECT_EQ(files, 1u);
-  EXPECT_NE(
-      outcome.out.find("Recorded " + std::to_string(lines.size()) + " frames into 1 file in "),
-      std::string::npos)
-      << outcome.out;
+  const std::regex recorded("Recorded " + std::to_string(lines.size()) +
+                            " frames into 1 file in ([0-9.]+) s");
+  std::smatch summary;
+  ASSERT_TRUE(std::regex_search(outcome.out, summary, recorded)) << outcome.out;
+  // The run lasted its run time (Qt's timers may fire up to 5 % early, and the
+  // summary rounds to a tenth): a slow machine only makes it longer.
+  EXPECT_GE(std::stod(summary[1]), 0.9) << outcome.out;
   // Without a terminal there is no status line, only events and the summary.
   EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << outcome.out;
 }
 
+// A user at a terminal sees the status line and ends the run with Ctrl-C once
+// it shows frames: the line comes at the program's own pace, however long
+// that takes on a busy machine.
 TEST_F(VaroLogRecordTest, ShowsItsStatusLineOnATerminal) {
   frame_log_ = root_ + "/frames.log";
   StartSim({});
-  const Outcome outcome =
-      RunVaroLog({"record", "--for", "2s", "--every", "10s", "--to", root_ + "/rec/RUN"},
-                 root_ + "/run", root_ + "/sys", nullptr, ChildSetUp{/*terminal=*/1});
+  // Rewritten in place: frames, rate, the file, the time to the next file.
+  const std::regex status_line("\r\033\\[K[1-9][0-9]* frames, [1-9][0-9]*/s, " + root_ +
+                               "/rec/RUN[0-9_]+\\.csv, next file in [0-9]\\.[0-9] s");
+  ChildSetUp set_up;
+  set_up.terminal = 1;
+  set_up.interrupt_when = [&status_line](const std::string& out) {
+    return std::regex_search(out, status_line);
+  };
+  const Outcome outcome = RunVaroLog({"record", "--every", "10s", "--to", root_ + "/rec/RUN"},
+                                     root_ + "/run", root_ + "/sys", nullptr, set_up);
 
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  // Rewritten in place: frames, rate, the file, the time to the next file.
-  EXPECT_TRUE(std::regex_search(outcome.out,
-                                std::regex("\r\033\\[K[1-9][0-9]* frames, [1-9][0-9]*/s, " + root_ +
-                                           "/rec/RUN[0-9_]+\\.csv, next file in "
-                                           "[0-9]\\.[0-9] s")))
-      << outcome.out;
+  EXPECT_TRUE(std::regex_search(outcome.out, status_line)) << outcome.out;
   // The line is cleared before the summary.
   EXPECT_NE(outcome.out.find("\r\033[KRecorded "), std::string::npos) << outcome.out;
 }
@@ -521,8 +545,10 @@ TEST_F(VaroLogRecordTest, AFullDiskEndsTheRunWithTheFileClosedOnAWholeLine) {
   frame_log_ = root_ + "/frames.log";
   StartSim({});
   // No whole number of 36-byte lines: the write that meets the limit is cut.
+  ChildSetUp full_disk;
+  full_disk.file_size_limit = 1000;
   const Outcome outcome = RunVaroLog({"record", "--to", root_ + "/rec/RUN"}, root_ + "/run",
-                                     root_ + "/sys", nullptr, ChildSetUp{0, /*limit=*/1000});
+                                     root_ + "/sys", nullptr, full_disk);
 
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.err.find("varo-log: Cannot write to file \"" + root_ + "/rec/RUN"),
@@ -533,7 +559,7 @@ TEST_F(VaroLogRecordTest, AFullDiskEndsTheRunWithTheFileClosedOnAWholeLine) {
   std::size_t files = 0;
   const std::vector<std::string> lines = RecordedLines(&files);
   EXPECT_EQ(files, 1u);
-  EXPECT_GT(lines.size(), 0u);
+  ASSERT_GT(lines.size(), 0u);
   EXPECT_LE(lines.size() * lines.front().size(), 1000u);
   // Live mode is stopped all the same: every frame sent is counted, in the file or not.
   const std::size_t sent = LinesOf(frame_log_).size();
@@ -568,7 +594,9 @@ TEST_P(VaroLogReturnTest, EveryFrameThatArrivedIsInSomeFile) {
   frame_log_ = root_ + "/frames.log";
   const std::string link = root_ + "/ttyVARO";
   std::vector<std::string> first{"--vanish-after", "300"};
-  std::vector<std::string> args{"record", "--to", root_ + "/rec/RUN"};
+  // Files of two hours: however late the signal comes, the instrument's return
+  // begins the only other file.
+  std::vector<std::string> args{"record", "--every", "120min", "--to", root_ + "/rec/RUN"};
   if (c.fixed_port) {
     first.emplace_back("--no-announce");
     args.insert(args.end(), {"--port", link});
@@ -581,7 +609,7 @@ TEST_P(VaroLogReturnTest, EveryFrameThatArrivedIsInSomeFile) {
 
   const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys", [&](pid_t pid) {
     if (!c.comes_back) return;
-    EXPECT_TRUE(sim_->WaitForExit(std::chrono::seconds(10)));
+    EXPECT_TRUE(sim_->WaitForExit(std::chrono::seconds(30)));
     second = Sim(second_log, c.fixed_port ? std::vector<std::string>{"--no-announce"}
                                           : std::vector<std::string>{});
     const std::string moved = link + ".new";
@@ -618,8 +646,9 @@ const ReturnCase kReturnCases[] = {
     {"OnceEndsTheRun", false, {"--once"}, false, 1, 1},
     {"TheSearchFindsTheInstrumentAgain", false, {}, true, 0, 2},
     {"AFixedPortComesBackAtItsPath", true, {}, true, 0, 2},
-    // The port goes after 0.75 s of frames: the run time ends the search.
-    {"TheRunTimeEndsTheSearch", false, {"--for", "3s"}, false, 0, 1},
+    // The port goes after 0.75 s of frames, long before the run time, which
+    // then ends the search.
+    {"TheRunTimeEndsTheSearch", false, {"--for", "5s"}, false, 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(PortGoesAway, VaroLogReturnTest, ::testing::ValuesIn(kReturnCases),
@@ -940,8 +969,10 @@ TEST_F(VaroLogFolder, DownloadShowsItsProgressOnATerminal) {
                                                        std::chrono::seconds(10),
                                                        ""});
 
+  ChildSetUp on_terminal;
+  on_terminal.terminal = 2;
   const Outcome outcome = RunVaroLog({"download", "--to", root_ + "/out.csv"}, root_ + "/run",
-                                     root_ + "/sys", nullptr, ChildSetUp{/*terminal=*/2});
+                                     root_ + "/sys", nullptr, on_terminal);
 
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(
