@@ -439,6 +439,10 @@ struct SignalCase {
   int signal_number;
   std::size_t frames;  // sent before the signal
   std::size_t least_files;
+  std::vector<std::string> sim_faults;
+  // How long the simulator holds its answer to Stop back: the run cannot end
+  // sooner after the signal.
+  std::chrono::milliseconds answer_held{0};
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
@@ -449,12 +453,17 @@ class VaroLogSignalTest : public VaroLogRecordTest,
 TEST_P(VaroLogSignalTest, EveryFrameSentIsALineUntilTheSignal) {
   const SignalCase& c = GetParam();
   frame_log_ = root_ + "/frames.log";
-  StartSim({});
+  StartSim(c.sim_faults);
+  std::chrono::steady_clock::time_point signalled;
   const Outcome outcome = RunVaroLog({"record", "--every", "10s", "--to", root_ + "/rec/RUN"},
-                                     root_ + "/run", root_ + "/sys", [this, &c](pid_t pid) {
+                                     root_ + "/run", root_ + "/sys", [&](pid_t pid) {
                                        EXPECT_TRUE(FramesSent(frame_log_, c.frames));
+                                       signalled = std::chrono::steady_clock::now();
                                        ::kill(pid, c.signal_number);
                                      });
+  const auto stopping = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - signalled);
+  EXPECT_GE(stopping.count(), c.answer_held.count()) << "ms from the signal to the end";
 
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
@@ -479,9 +488,17 @@ TEST_P(VaroLogSignalTest, EveryFrameSentIsALineUntilTheSignal) {
 // 50 samples a second (sampling 2) and 10 s files: a file holds 500 lines, so
 // 1200 frames need three.
 const SignalCase kSignalCases[] = {
-    {"SigtermThroughRollOvers", SIGTERM, 1200, 3},
-    {"Sigint", SIGINT, 300, 1},
-    {"Sighup", SIGHUP, 300, 1},
+    {"SigtermThroughRollOvers", SIGTERM, 1200, 3, {}, {}},
+    {"Sigint", SIGINT, 300, 1, {}, {}},
+    {"Sighup", SIGHUP, 300, 1, {}, {}},
+    // The frames behind Stop come only after a pause of the line's: they are
+    // waited for, not taken for the end.
+    {"SigintWithTheAnswerHeldBack",
+     SIGINT,
+     300,
+     1,
+     {"--answer-stop-after", "1500"},
+     std::chrono::milliseconds(1500)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, VaroLogSignalTest, ::testing::ValuesIn(kSignalCases),
