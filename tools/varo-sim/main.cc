@@ -33,6 +33,8 @@ constexpr int kTickMs = 2;
 constexpr int kIdleCheckMs = 50;
 // Credit for small pieces: a few frames' worth.
 constexpr std::size_t kBurstBytes = 64;
+// How long a vanishing port waits for the program to take what it was sent.
+constexpr std::int64_t kVanishDrainMs = 5000;
 
 class SteadyClock : public SimClock {
  public:
@@ -204,8 +206,9 @@ class Simulator {
   }
 
   void Vanish() {
-    // Let the program take what was sent before the port goes away.
-    const std::int64_t deadline = clock_.NowMs() + kUnreadLifetimeMs;
+    // Let the program take what was sent before the port goes away, even
+    // where the computer holds it up for a while.
+    const std::int64_t deadline = clock_.NowMs() + kVanishDrainMs;
     while (pty_.UnreadBytes() > 0 && clock_.NowMs() < deadline) ::usleep(kTickMs * 1000);
     pty_.Close();
     announcement_.Remove();
