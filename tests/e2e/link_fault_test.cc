@@ -365,8 +365,7 @@ TEST_P(ResumedStallTest, TheDownloadClickedAgainHoldsExactlyItsOwnRecords) {
   ASSERT_TRUE(WaitForPortClosed());
   const auto download = [this] {
     Click("Label6");
-    EXPECT_TRUE(
-        WaitUntil([this] { return Form().link.LinkState() == Idle; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(WaitUntil([this] { return Form().link.LinkState() == Idle; }, kPiecesWait));
   };
 
   const int before_freeze = 1 + (c.frozen_after - 2) / 20;
@@ -383,8 +382,7 @@ TEST_P(ResumedStallTest, TheDownloadClickedAgainHoldsExactlyItsOwnRecords) {
   } else {
     // In 7-byte pieces, each sent once the last was read at the window's pace,
     // the freeze comes after some 10 s: bounded as a whole download is.
-    ASSERT_TRUE(WaitUntil([&] { return Form().LogLines.Count() == before_freeze; },
-                          std::chrono::seconds(60)));
+    ASSERT_TRUE(WaitUntil([&] { return Form().LogLines.Count() == before_freeze; }, kPiecesWait));
     EXPECT_FALSE(WaitUntil([this] { return Form().link.LinkState() == Idle; },
                            std::chrono::milliseconds(300)));
   }

@@ -28,8 +28,6 @@ constexpr std::size_t kPublishFrames = 200;
 constexpr int kCursorAhead = 3;
 // Image3's place in the window, which it jiggles around with X and Y.
 const QPoint kStatusPicHome{32, 112};
-// A pause in the simulator's stream that outlasts every wait of a test.
-constexpr char kLongStallMs[] = "60000";
 
 using Texts = std::array<std::string, kAxisCount>;
 

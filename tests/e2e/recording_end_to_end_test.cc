@@ -22,8 +22,6 @@
 namespace varo::testing {
 namespace {
 
-// A pause in the simulator's stream that outlasts every wait of a test.
-constexpr char kLongStallMs[] = "60000";
 // Seconds of a 12-hour day: time texts are compared in it, so a locale's
 // 12-hour clock counts the same as a 24-hour one.
 constexpr int kHalfDaySeconds = 12 * 60 * 60;
