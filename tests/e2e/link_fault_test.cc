@@ -136,6 +136,8 @@ TEST_F(LinkFaultTest, TheBoxOfAPortThatWentAwayClosesWhenTheInstrumentAnswersAga
   bool withdrawn = false;
   WhileErrorBoxOpen([&](const ErrorBox& box) {
     if (box.Message().find(kWentAway) == std::string::npos) return;
+    // Gone with its announcement before the next tick looks.
+    if (!Sim().WaitForExit(kEventWait)) return;
     Tick();
     StartSim({"--id", "77"});
     Tick();
