@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -27,9 +26,6 @@ constexpr int kChartWidth = 640;
 // The download publishes its statistics every 200 records.
 constexpr int kPublishRecords = 200;
 constexpr char kScaleLine[] = "@1G=050";
-// A download of small chunks waits on both programs for every chunk, which a
-// loaded machine can make slow.
-constexpr std::chrono::seconds kDownloadWait{60};
 
 // One stored record as the test makes it: its time stamp's fields, the
 // hundredths its last two digits give, and its four values.
@@ -131,7 +127,7 @@ class DownloadEndToEndTest : public EndToEndTest {
     Click("Label6");
     ASSERT_EQ(Form().link.LinkState(), DownloadHeader);
     EXPECT_TRUE(Shown("Label22"));
-    ASSERT_TRUE(WaitUntil([this] { return Shown("Button5"); }, kDownloadWait));
+    ASSERT_TRUE(WaitUntil([this] { return Shown("Button5"); }, kPiecesWait));
     EXPECT_FALSE(Shown("Label22"));
     EXPECT_EQ(Form().link.LinkState(), Idle);
   }
@@ -273,7 +269,7 @@ TEST_F(DownloadEndToEndTest, ADownloadStartedFromLiveModeGetsEveryRecord) {
       EXPECT_FALSE(OpenInThisProcess(entry.path()));
     }
   }
-  ASSERT_TRUE(WaitUntil([this] { return Shown("Button5"); }, kDownloadWait));
+  ASSERT_TRUE(WaitUntil([this] { return Shown("Button5"); }, kPiecesWait));
   EXPECT_EQ(ReadFile(Save("log.csv")), SavedLog(ExpectedLines()));
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }

@@ -22,8 +22,19 @@
 
 namespace varo::testing {
 
-// The longest an end-to-end wait for the program or the simulator lasts.
-constexpr std::chrono::milliseconds kEventWait{10000};
+// The longest an end-to-end wait for the program or the simulator lasts. It
+// only guards against a hang: with eight tests at once on two busy cores,
+// every such wait still ends within a few seconds.
+constexpr std::chrono::milliseconds kEventWait{30000};
+
+// The longest a download in small pieces may take. Each piece is sent once the
+// one before has been read, and the window reads a streaming line once a pace
+// (some 30 ms): 10,000 bytes in 7-byte pieces take about 50 s.
+constexpr std::chrono::seconds kPiecesWait{180};
+
+// A pause of varo-sim's stream (--stall N:MS) that outlasts every wait of a
+// test and the test itself: only the stop command ends it.
+constexpr char kLongStallMs[] = "900000";
 
 // Runs the event loop until done() holds; false when the timeout passes first.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kEventWait);

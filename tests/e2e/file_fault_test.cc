@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QEventLoop>
 #include <QImage>
-#include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
@@ -60,51 +57,53 @@ TEST_F(FileFaultTest, ADiskFillingBehindItsOpenBoxLosesOnlyTheLinesItCouldNotWri
   DiskThatFills disk;
   disk.room = kRoom;
   UseFiles(disk);
-  StartSim({"--sampling", "C", "--stall", std::to_string(kFrames) + ":60000", "--log-frames",
-            frame_log});
+  StartSim({"--sampling", "C", "--stall", std::to_string(kFrames) + ":" + kLongStallMs,
+            "--log-frames", frame_log});
   StartProgram();
   ASSERT_TRUE(Connect());
-  // The user reads the full disk's box for 5 s, makes room and dismisses it.
+  // The user leaves the full disk's box open while the line goes on: behind
+  // it, the lines are read, counted as not written and drawn. Once 1500 more
+  // have been counted and the chart has moved on, the user makes room and
+  // dismisses the box.
+  constexpr long long kCountedBehindBox = 1500;
   bool held = false;
-  QImage chart_at_box;
-  QImage chart_after_box;
+  bool read_behind_box = false;
   long long counted_at_box = 0;
   long long counted_after_box = 0;
   const auto not_written = [this] { return CountBefore(TextOf("Label20"), "lines? not written"); };
   WhileErrorBoxOpen([&](const ErrorBox& box) {
     if (box.Message().find("No space left on device") == std::string::npos) return;
     held = true;
-    chart_at_box = ChartShown();
+    const QImage chart_at_box = ChartShown();
+    const std::vector<int> cursor_at_box = CursorColumns(chart_at_box);
     counted_at_box = not_written();
-    QEventLoop open;
-    QTimer::singleShot(5000, &open, &QEventLoop::quit);
-    open.exec();
-    chart_after_box = ChartShown();
-    counted_after_box = not_written();
+    read_behind_box = WaitUntil([&] {
+      counted_after_box = not_written();
+      if (counted_after_box - counted_at_box <= kCountedBehindBox) return false;
+      const QImage chart = ChartShown();
+      return chart != chart_at_box && CursorColumns(chart) != cursor_at_box;
+    });
     disk.MakeRoom();
   });
   Dialogs().AnswerFile(folder + "/REAL.csv");
   Click("Button1");
   ASSERT_EQ(Form().link.LinkState(), LiveStream);
   ASSERT_TRUE(WaitUntil([&] { return held; }));
-
-  // Behind the open box the line went on being read, counted and drawn.
-  EXPECT_GT(counted_after_box - counted_at_box, 1500);
-  EXPECT_NE(chart_after_box, chart_at_box);
-  EXPECT_NE(CursorColumns(chart_after_box), CursorColumns(chart_at_box));
+  // Behind the open box the line went on being read, counted and drawn: the
+  // disk is full after some 140 of the 4000 frames, so the rest came while it
+  // was open.
+  ASSERT_TRUE(read_behind_box) << counted_at_box << " not written when the box opened, "
+                               << counted_after_box << " when it was dismissed";
 
   // Every frame is a line written or a line the program counted as not.
   const std::vector<std::filesystem::path> files{std::filesystem::directory_iterator(folder),
                                                  std::filesystem::directory_iterator()};
   ASSERT_EQ(files.size(), 1u);
   const std::string file = files[0].string();
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        return not_written() > 0 &&
-               LinesIn(file) + static_cast<std::size_t>(not_written()) >= kFrames;
-      },
-      std::chrono::seconds(20)))
-      << LinesIn(file) << " written, " << TextOf("Label20");
+  const auto every_frame_counted = [&] {
+    return not_written() > 0 && LinesIn(file) + static_cast<std::size_t>(not_written()) >= kFrames;
+  };
+  ASSERT_TRUE(WaitUntil(every_frame_counted)) << LinesIn(file) << " written, " << TextOf("Label20");
   Click("Button2");
   ASSERT_TRUE(WaitForReport());
 
@@ -124,7 +123,7 @@ TEST_F(FileFaultTest, ADiskFillingBehindItsOpenBoxLosesOnlyTheLinesItCouldNotWri
   EXPECT_EQ(not_written(), static_cast<long long>(failed));
   EXPECT_EQ(CountBefore(Errors()[1], "lines? before could not be written"),
             static_cast<long long>(failed));
-  EXPECT_GT(failed, 1500u);
+  EXPECT_GT(failed, static_cast<std::size_t>(kCountedBehindBox));
 
   // Whole lines only: those that fitted before the disk filled, then every
   // one after room was made, each its frame's, with the time its place in the

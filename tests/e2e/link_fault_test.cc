@@ -136,6 +136,8 @@ TEST_F(LinkFaultTest, TheBoxOfAPortThatWentAwayClosesWhenTheInstrumentAnswersAga
   bool withdrawn = false;
   WhileErrorBoxOpen([&](const ErrorBox& box) {
     if (box.Message().find(kWentAway) == std::string::npos) return;
+    // Gone with its announcement before the next tick looks.
+    if (!Sim().WaitForExit(kEventWait)) return;
     Tick();
     StartSim({"--id", "77"});
     Tick();
@@ -149,22 +151,98 @@ TEST_F(LinkFaultTest, TheBoxOfAPortThatWentAwayClosesWhenTheInstrumentAnswersAga
   EXPECT_EQ(Errors().size(), 1u);
 }
 
+// How the lines of a recording stand to the frames the simulator logged
+// (whole and cut ones, as sent).
+struct FramesMatched {
+  // Empty when every line matched is a frame that was sent, in the order sent,
+  // and no whole frame before the last one matched is missing.
+  std::string fault;
+  // The lines from the first that no frame logged holds on: a line that was
+  // never sent, or a frame whose trailing byte is still to come. The program
+  // takes a frame from its first seven bytes; the simulator logs it once its
+  // last byte has gone.
+  std::size_t unlogged = 0;
+  // The first frame behind the last line's.
+  std::size_t next = 0;
+  // Lines of cut frames whose missing digits the noise behind them supplied.
+  std::size_t completed_by_noise = 0;
+};
+
+// The scan finds each frame start again behind the noise, a frame that
+// straddles two events is completed by the second, and a frame cut short gives
+// no line. The one exception cannot be told from a frame without a checksum: a
+// cut frame whose missing digits the noise behind it happens to supply as
+// hexadecimal digits. Such a line begins with the cut frame's digits.
+FramesMatched MatchFrames(const std::vector<std::string>& lines,
+                          const std::vector<std::string>& sent) {
+  FramesMatched match;
+  std::size_t& next = match.next;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string digits = DigitsOf(lines[i]);
+    bool found = false;
+    while (!found && next < sent.size()) {
+      const std::string& frame = sent[next++];
+      // A frame cut to seven bytes lacks only its trailing byte.
+      if (frame.size() >= 1 + kFrameDigits) {
+        if (ValuesOf(lines[i]) != RecordedValues(frame)) {
+          match.fault = "line " + std::to_string(i) + " \"" + lines[i] + "\" is not frame " +
+                        std::to_string(next - 1) + " " + frame;
+          return match;
+        }
+        found = true;
+      } else if (frame.size() > 1 && digits.compare(0, frame.size() - 1, Upper(frame), 1) == 0 &&
+                 (next == sent.size() || RecordedValues(sent[next]) != ValuesOf(lines[i]))) {
+        ++match.completed_by_noise;
+        found = true;
+      }
+    }
+    if (!found) {
+      match.unlogged = lines.size() - i;
+      return match;
+    }
+  }
+  return match;
+}
+
+// The whole frames from `from` on.
+std::size_t WholeFramesFrom(const std::vector<std::string>& sent, std::size_t from) {
+  std::size_t whole = 0;
+  for (std::size_t k = from; k < sent.size(); ++k) whole += sent[k].size() == kLiveFrameBytes;
+  return whole;
+}
+
 // The frames the simulator sends behind the stop command, ahead of the report.
 constexpr std::size_t kFramesBehindStop = 3;
 
 TEST_F(RecordingLinkFaultTest, NoiseAndCutFramesAtAHighRateLeaveTheStreamReadable) {
   // Five bytes of noise behind every frame, every third frame cut short, in
-  // chunks of 240 bytes, so that frames straddle two events now and then.
-  StartSim(
-      {"--garbage", "1:5", "--cut-frames", "3", "--chunks", "240", "--log-frames", frame_log_});
+  // chunks of 240 bytes, so that frames straddle two events now and then. The
+  // stream pauses after 900 frames, until Stop.
+  StartSim({"--garbage", "1:5", "--cut-frames", "3", "--chunks", "240", "--stall",
+            std::string("900:") + kLongStallMs, "--log-frames", frame_log_});
   StartProgram();
   StartRecording();
   const std::string file = RecordedFile(folder_);
-  ASSERT_TRUE(WaitUntil([&] { return LinesIn(file) >= 400; }));
-
-  // Stop brings the report back through the noise still on the line.
   Form().Label2.SetCaption("");
   Window().SyncControls();
+
+  // Stop is clicked once 400 lines or more are recorded and every whole frame
+  // sent so far is one of them: at the latest while the stream pauses.
+  std::vector<std::string> recorded;
+  std::size_t sent_at_stop = 0;
+  FramesMatched match;
+  const auto caught_up = [&] {
+    recorded = LinesOf(ReadFile(file));
+    const std::vector<std::string> sent = LinesOf(ReadFile(frame_log_));
+    sent_at_stop = sent.size();
+    match = MatchFrames(recorded, sent);
+    return !match.fault.empty() || (recorded.size() >= 400 && match.unlogged == 0 &&
+                                    WholeFramesFrom(sent, match.next) == 0);
+  };
+  ASSERT_TRUE(WaitUntil(caught_up)) << recorded.size() << " lines of " << sent_at_stop
+                                    << " frames sent, the last " << match.unlogged << " never sent";
+  ASSERT_EQ(match.fault, "");
+  // Stop brings the report back through the noise still on the line.
   QTest::mouseClick(Window().WidgetFor("Button2"), Qt::LeftButton);
   ASSERT_TRUE(WaitForReport()) << Form().link.LinkState() << " [" << Form().Memo1.Text() << "] "
                                << Form().link.Receive().RxFill << " " << Port().InBuffUsed();
@@ -176,41 +254,20 @@ TEST_F(RecordingLinkFaultTest, NoiseAndCutFramesAtAHighRateLeaveTheStreamReadabl
   const std::vector<std::string> lines = LinesOf(ReadFile(file));
   for (const std::string& line : lines) ASSERT_TRUE(std::regex_match(line, line_form)) << line;
 
-  // Every line is a frame that was sent, in the order sent, and no whole frame
-  // is missing: the scan finds each frame start again behind the noise, a frame
-  // that straddles two events is completed by the second, and a frame cut short
-  // gives no line. The one exception cannot be told from a frame without a
-  // checksum: a cut frame whose missing digits the noise behind it happens to
-  // supply as hexadecimal digits. Such a line begins with the cut frame's
-  // digits, and about 1 line in 200 is one.
+  // The recording ends with the click: the frames still on the line, and
+  // those the simulator sends behind the stop command, end no longer in live
+  // mode.
   const std::vector<std::string> sent = LinesOf(ReadFile(frame_log_));
-  std::size_t next = 0;
-  std::size_t completed_by_noise = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string digits = DigitsOf(lines[i]);
-    bool found = false;
-    while (!found && next < sent.size()) {
-      const std::string& frame = sent[next++];
-      // A frame cut to seven bytes lacks only its trailing byte.
-      if (frame.size() >= 1 + kFrameDigits) {
-        ASSERT_EQ(ValuesOf(lines[i]), RecordedValues(frame)) << "line " << i << ": " << lines[i];
-        found = true;
-      } else if (frame.size() > 1 && digits.compare(0, frame.size() - 1, Upper(frame), 1) == 0 &&
-                 (next == sent.size() || RecordedValues(sent[next]) != ValuesOf(lines[i]))) {
-        ++completed_by_noise;
-        found = true;
-      }
-    }
-    ASSERT_TRUE(found) << "line " << i << " was never sent: " << lines[i];
-  }
-  std::size_t whole_behind = 0;
-  for (; next < sent.size(); ++next) whole_behind += sent[next].size() == kLiveFrameBytes ? 1 : 0;
-  // Behind the last line only the frames still on their way when Stop was
-  // clicked (at most the simulator's chunk being written) and those it sends
-  // behind the stop command, which end no longer in live mode.
-  constexpr std::size_t kFramesInAChunk = 240 / (kLiveFrameBytes + 5);
-  EXPECT_LE(whole_behind, kFramesBehindStop + kFramesInAChunk);
-  EXPECT_LE(completed_by_noise * 50, lines.size()) << completed_by_noise << " of " << lines.size();
+  ASSERT_GE(sent.size(), sent_at_stop + kFramesBehindStop);
+  EXPECT_EQ(lines.size(), recorded.size());
+  EXPECT_TRUE(lines == recorded);
+  match = MatchFrames(lines, sent);
+  ASSERT_EQ(match.fault, "");
+  ASSERT_EQ(match.unlogged, 0u) << "line " << lines.size() - match.unlogged
+                                << " was never sent: " << lines[lines.size() - match.unlogged];
+  // About 1 line in 200 is completed by the noise.
+  EXPECT_LE(match.completed_by_noise * 50, lines.size())
+      << match.completed_by_noise << " of " << lines.size();
 }
 
 TEST_F(LinkFaultTest, APortVanishingInADownloadSavesTheRecordsTakenAndTheNextConnectionWorks) {
@@ -365,8 +422,7 @@ TEST_P(ResumedStallTest, TheDownloadClickedAgainHoldsExactlyItsOwnRecords) {
   ASSERT_TRUE(WaitForPortClosed());
   const auto download = [this] {
     Click("Label6");
-    EXPECT_TRUE(
-        WaitUntil([this] { return Form().link.LinkState() == Idle; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(WaitUntil([this] { return Form().link.LinkState() == Idle; }, kPiecesWait));
   };
 
   const int before_freeze = 1 + (c.frozen_after - 2) / 20;
@@ -383,8 +439,7 @@ TEST_P(ResumedStallTest, TheDownloadClickedAgainHoldsExactlyItsOwnRecords) {
   } else {
     // In 7-byte pieces, each sent once the last was read at the window's pace,
     // the freeze comes after some 10 s: bounded as a whole download is.
-    ASSERT_TRUE(WaitUntil([&] { return Form().LogLines.Count() == before_freeze; },
-                          std::chrono::seconds(60)));
+    ASSERT_TRUE(WaitUntil([&] { return Form().LogLines.Count() == before_freeze; }, kPiecesWait));
     EXPECT_FALSE(WaitUntil([this] { return Form().link.LinkState() == Idle; },
                            std::chrono::milliseconds(300)));
   }

@@ -28,8 +28,6 @@ constexpr std::size_t kPublishFrames = 200;
 constexpr int kCursorAhead = 3;
 // Image3's place in the window, which it jiggles around with X and Y.
 const QPoint kStatusPicHome{32, 112};
-// A pause in the simulator's stream that outlasts every wait of a test.
-constexpr char kLongStallMs[] = "60000";
 
 using Texts = std::array<std::string, kAxisCount>;
 
@@ -128,20 +126,22 @@ TEST_F(LiveEndToEndTest, TheTextsAndTracesShowTheFramesSent) {
 
 TEST_F(LiveEndToEndTest, MovingTheTimeScaleMidStreamSlowsTheSweep) {
   const std::string log = FilesDir() + "/frames.log";
-  // A pause well inside the first sweep holds the cursor still for a while.
-  StartSim({"--sampling", "C", "--stall", "300:1500", "--log-frames", log});
+  // The stream pauses after 600 frames, inside the first sweep, until Stop;
+  // at 5 ms they take 3 s.
+  constexpr int kFrames = 600;
+  StartSim({"--stall", std::to_string(kFrames) + ":" + kLongStallMs, "--log-frames", log});
   StartProgram();
   StartLive();
 
-  // Inside the first sweep, where the cursor's column tells the frames taken.
+  // Inside the first sweep, where the cursor's column tells the frames taken,
+  // and before the pause.
   int before = -1;
   ASSERT_TRUE(WaitUntil([&] {
     const std::vector<int> cursor = CursorColumns(ChartShown());
-    if (cursor.size() != 1 || cursor[0] < 100 || cursor[0] > 500) return false;
+    if (cursor.size() != 1 || cursor[0] < 200 || cursor[0] >= kFrames + kCursorAhead) return false;
     before = cursor[0];
     return true;
   }));
-  const int frames_then = before - kCursorAhead;
   // Two steps to the right: time scale 4, four frames a column.
   QWidget* bar = Window().WidgetFor("TrackBar1");
   QTest::keyClick(bar, Qt::Key_Right);
@@ -150,23 +150,19 @@ TEST_F(LiveEndToEndTest, MovingTheTimeScaleMidStreamSlowsTheSweep) {
   // The keys were taken at once: no frame came in between.
   ASSERT_EQ(CursorColumns(ChartShown()), std::vector<int>{before});
 
-  // The sweep goes on from its tick at a quarter of the columns: 200 more
-  // frames bring the cursor back near column (frames_then + 200) / 4.
-  int after = -1;
-  WaitUntil([&] {
-    for (const int column : CursorColumns(ChartShown())) {
-      if (column != before && column >= (frames_then + 200) / 4 + kCursorAhead) {
-        after = column;
-        return true;
-      }
-    }
-    return false;
-  });
-  ASSERT_NE(after, -1) << "the cursor did not come back at the new time scale";
-  const std::size_t logged = ReadLoggedFrames(log).size();
-  EXPECT_LT(after, before);
-  // No more frames were drawn than were sent.
-  EXPECT_LE(static_cast<std::size_t>((after - kCursorAhead) * 4), logged);
+  // The sweep goes on from the frames taken at a quarter of the columns: the
+  // last of the 600 frames brings the cursor to column 150 + 3, left of the
+  // cursor the keys stopped at, which stays.
+  constexpr int kCursorAtPause = kFrames / 4 + kCursorAhead;
+  const auto at_pause = [&] {
+    const std::vector<int> cursor = CursorColumns(ChartShown());
+    return std::find(cursor.begin(), cursor.end(), kCursorAtPause) != cursor.end();
+  };
+  ASSERT_TRUE(WaitUntil(at_pause))
+      << "the cursor did not come to column " << kCursorAtPause << " at the new time scale";
+  EXPECT_EQ(CursorColumns(ChartShown()), (std::vector<int>{kCursorAtPause, before}));
+  // Each frame sent moved the sweep once, before the keys and after them.
+  EXPECT_EQ(ReadLoggedFrames(log).size(), static_cast<std::size_t>(kFrames));
   EXPECT_EQ(Form().link.LinkState(), LiveStream);
 
   StopLive();

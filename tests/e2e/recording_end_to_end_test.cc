@@ -3,6 +3,7 @@
 // roll-over; a recorded file replays on the chart.
 #include <gtest/gtest.h>
 
+#include <QTime>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -22,8 +23,6 @@
 namespace varo::testing {
 namespace {
 
-// A pause in the simulator's stream that outlasts every wait of a test.
-constexpr char kLongStallMs[] = "60000";
 // Seconds of a 12-hour day: time texts are compared in it, so a locale's
 // 12-hour clock counts the same as a 24-hour one.
 constexpr int kHalfDaySeconds = 12 * 60 * 60;
@@ -84,6 +83,15 @@ int SecondsBetween(const std::string& earlier, const std::string& later) {
          kHalfDaySeconds;
 }
 
+// The time of day the program's clock reads now, to the second.
+std::string TimeOfDayNow() { return QTime::currentTime().toString("HH:mm:ss").toStdString(); }
+
+// Whether the time text `at` lies from `from` to `to`, to the second and
+// across midnight: all three are times a few seconds apart.
+bool Between(const std::string& from, const std::string& at, const std::string& to) {
+  return SecondsBetween(from, at) <= SecondsBetween(from, to);
+}
+
 // Checks that line i of the recording is frame i: its values in G, its
 // milliseconds stepping by the period, its time text moving on one second
 // every second's worth of lines.
@@ -133,13 +141,21 @@ class RecordingEndToEndTest : public EndToEndTest {
     return files;
   }
 
+  // The time of day just before a click and just after it.
+  struct ClickTime {
+    std::string before;
+    std::string after;
+  };
+
   // Connects, answers the save dialog with stem + ".csv" in the test's folder
   // and starts live mode; returns the file the recording went into.
-  std::string StartRecording(const std::string& stem) {
+  std::string StartRecording(const std::string& stem, ClickTime* click_time = nullptr) {
     if (!Connect() || !WaitForPortClosed()) return {};
     const std::vector<std::string> before = RecordedFiles(stem);
     Dialogs().AnswerFile(FilesDir() + "/" + stem + ".csv");
+    if (click_time != nullptr) click_time->before = TimeOfDayNow();
     Click("Button1");
+    if (click_time != nullptr) click_time->after = TimeOfDayNow();
     EXPECT_EQ(Form().link.LinkState(), LiveStream);
     EXPECT_TRUE(Shown("Label20"));
     const std::vector<std::string> after = RecordedFiles(stem);
@@ -185,10 +201,13 @@ TEST_F(RecordingEndToEndTest, EveryFrameSentIsALineOfTheFileInOrder) {
   StartSim({"--sampling", "A", "--stall", std::to_string(kFrames) + ":" + kLongStallMs,
             "--log-frames", log});
   StartProgram();
-  const std::string file = StartRecording("run");
+  ClickTime click_time;
+  const std::string file = StartRecording("run", &click_time);
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(TextOf("Label20"), FilesDir() + "/run");
   EXPECT_TRUE(OpenInThisProcess(file));
+  ASSERT_FALSE(WaitForLines({file}, 1).front().empty());
+  const std::string first_line_seen = TimeOfDayNow();
   WaitForLines({file}, kFrames);
 
   Click("Button2");
@@ -200,13 +219,17 @@ TEST_F(RecordingEndToEndTest, EveryFrameSentIsALineOfTheFileInOrder) {
   // The frames still on the line behind Stop are not recorded.
   frames.resize(kFrames);
   ExpectLinesAreFrames(lines, frames, 5);
-  // The name carries the time of the click, a moment before the first sample.
+  // The name carries the time of the click; the first line, the time its
+  // sample came, which is not before the click and not after the line was seen.
   const std::string name = std::filesystem::path(file).stem().string();
   std::string time = name.substr(3);
   std::replace(time.begin(), time.end(), '_', ':');
+  EXPECT_TRUE(Between(click_time.before, time, click_time.after))
+      << name << " for a click from " << click_time.before << " to " << click_time.after;
   const std::optional<RecordedLine> first = ParseRecordedLine(lines.front());
   ASSERT_TRUE(first.has_value());
-  EXPECT_LE(SecondsBetween(time, first->time), 5) << name << " / " << lines.front();
+  EXPECT_TRUE(Between(time, first->time, first_line_seen))
+      << name << " / " << lines.front() << ", seen at " << first_line_seen;
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 

@@ -5,7 +5,6 @@
 // adapter is found and its report shown.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 #include <optional>
@@ -70,11 +69,13 @@ TEST_F(RegistryFaultTest, AValueOfTheWrongTypeOnEveryTickIsShownInOneBox) {
   StartSim({"--id", "9"});
   int ticks = 0;
   // The user takes a while to dismiss the box, which runs an event loop of
-  // its own meanwhile.
-  WhileErrorBoxOpen([](const ErrorBox&) {
-    QEventLoop box;
-    QTimer::singleShot(300, &box, &QEventLoop::quit);
-    box.exec();
+  // its own meanwhile: long enough for ten more ticks to fail behind it.
+  constexpr int kTicksBehindBox = 10;
+  bool ticked_behind_box = true;
+  WhileErrorBoxOpen([&](const ErrorBox&) {
+    const int at_box = ticks;
+    ticked_behind_box =
+        WaitUntil([&] { return ticks >= at_box + kTicksBehindBox; }) && ticked_behind_box;
   });
   StartProgram(/*discovery_timer_runs=*/true);
   registry.system = &App().SystemPortRegistry();
@@ -84,6 +85,7 @@ TEST_F(RegistryFaultTest, AValueOfTheWrongTypeOnEveryTickIsShownInOneBox) {
   Window().SyncControls();
 
   ASSERT_TRUE(WaitUntil([&] { return ticks >= 15; }));
+  ASSERT_TRUE(ticked_behind_box);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0], "Invalid data type for '\\Device\\VCP0'");
   EXPECT_TRUE(Shown("Image2"));
@@ -99,6 +101,7 @@ TEST_F(RegistryFaultTest, AValueOfTheWrongTypeOnEveryTickIsShownInOneBox) {
   registry.mistyped = true;
   const int now = ticks;
   ASSERT_TRUE(WaitUntil([&] { return ticks >= now + 15; }));
+  EXPECT_TRUE(ticked_behind_box);
   EXPECT_EQ(Errors().size(), 2u);
 }
 
