@@ -148,15 +148,12 @@ void RefuseConverted(bool converted, const std::string& name) {
   }
 }
 
-// A name beside target that nothing has yet, for a file that takes target's
-// place once it is whole.
-std::string SpareName(const std::string& target, const OutputFiles& files) {
-  for (int n = 0; n < 1000; ++n) {
-    std::string name = target + ".converting";
-    if (n > 0) name += std::to_string(n);
-    if (!files.Exists(name)) return name;
-  }
-  throw PlatformError("\"" + target + "\" could not be replaced: no free name beside it.");
+void LookWhetherStopped(const std::function<bool()>& stopped, const std::string& target, bool force,
+                        const OutputFiles& files) {
+  if (!stopped || !stopped()) return;
+  throw Interrupted(
+      "\"" + target + "\" was not written" +
+      (force && files.Exists(target) ? "; the file of that name is as it was." : "."));
 }
 
 }  // namespace
@@ -195,7 +192,7 @@ std::string ConvertedName(const std::string& from) {
 }
 
 ConvertedLog ConvertFile(const std::string& from, const std::string& to, bool force,
-                         OutputFiles& files) {
+                         OutputFiles& files, const std::function<bool()>& stopped) {
   LogReader reader(from);
   RefuseConverted(reader.Converted(), from);
   const std::string target = to.empty() ? ConvertedName(from) : to;
@@ -204,47 +201,35 @@ ConvertedLog ConvertFile(const std::string& from, const std::string& to, bool fo
     throw PlatformError("\"" + target +
                         "\" is the file being converted: it is never written over.");
   }
-  // A forced replacement is written beside the file it replaces and takes its
-  // name once whole, so a failure keeps the old file; a new file that fails is
-  // removed. Either way no part of a CSV file is left behind.
-  const std::string written = force ? SpareName(target, files) : target;
-  std::unique_ptr<OutputFile> file = files.CreateNew(written);
+  const std::unique_ptr<WholeFile> file = files.CreateWhole(target, force);
   if (!file) {
     throw PlatformError("\"" + target + "\" exists and is kept: give another name, or force " +
                         "its replacement.");
   }
   ConvertedLog log;
-  try {
-    log.kind = reader.Kind();
-    const CsvRows rows(reader.Kind(), reader.CountsPerG());
-    std::string piece;
-    piece.reserve(kWriteBytes * 2);
-    rows.AppendHeader(piece);
-    LogSample sample;
-    while (reader.Next(sample)) {
-      rows.Append(piece, sample);
-      ++log.rows;
-      if (piece.size() >= kWriteBytes) {
-        file->Write(piece.data(), piece.size());
-        piece.clear();
-      }
+  log.kind = reader.Kind();
+  const CsvRows rows(reader.Kind(), reader.CountsPerG());
+  std::string piece;
+  piece.reserve(kWriteBytes * 2);
+  rows.AppendHeader(piece);
+  LogSample sample;
+  while (reader.Next(sample)) {
+    rows.Append(piece, sample);
+    ++log.rows;
+    if (piece.size() >= kWriteBytes) {
+      LookWhetherStopped(stopped, target, force, files);
+      file->Write(piece.data(), piece.size());
+      piece.clear();
     }
-    file->Write(piece.data(), piece.size());
-    file.reset();
-    if (written != target) {
-      std::error_code failed;
-      std::filesystem::rename(written, target, failed);
-      if (failed) {
-        throw PlatformError("\"" + target + "\" could not be replaced: " + failed.message() + ".");
-      }
-    }
-  } catch (...) {
-    file.reset();
-    std::error_code ignored;
-    std::filesystem::remove(written, ignored);
-    throw;
   }
+  file->Write(piece.data(), piece.size());
+  LookWhetherStopped(stopped, target, force, files);
+  file->Commit();
   log.skipped = reader.Skipped();
+  if (reader.EndedAtZeroByte()) {
+    log.cut_at_zero_byte = from + ": a zero byte after line " + std::to_string(reader.LinesRead()) +
+                           " ends its text; what follows is not converted.";
+  }
   return log;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/output_file.h"
@@ -17,6 +18,9 @@ struct ConvertedLog {
   // Lines of another kind after the first (damaged or cut short): left out,
   // never guessed at.
   std::int64_t skipped = 0;
+  // What a zero byte that ends the file's text left out, for the user; empty
+  // when the text ran to the file's end.
+  std::string cut_at_zero_byte;
 };
 
 // A recording as "seconds,time,x_g,y_g,z_g": the seconds since its first line,
@@ -32,11 +36,12 @@ ConvertedLog ConvertLog(const StringList& lines, const std::string& name);
 std::string ConvertedName(const std::string& from);
 
 // Reads the file from line by line and writes its CSV text to to
-// (ConvertedName(from) when to is empty) as it goes. An existing file is
-// replaced only when force is true, and never the file read; a CSV file that
-// convert wrote is refused. Raises PlatformError with the reason; a failure
-// leaves no part of the CSV file, and a file it was to replace as it was.
+// (ConvertedName(from) when to is empty), whole or not at all. An existing
+// file is replaced only when force is true, and never the file read; a CSV
+// file that convert wrote is refused. Raises PlatformError with the reason,
+// and Interrupted once stopped() holds (asked now and then); a failure leaves
+// no part of the CSV file, and a file it was to replace as it was.
 ConvertedLog ConvertFile(const std::string& from, const std::string& to, bool force,
-                         OutputFiles& files);
+                         OutputFiles& files, const std::function<bool()>& stopped = nullptr);
 
 }  // namespace varo

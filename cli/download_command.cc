@@ -82,10 +82,13 @@ std::string Kept(const std::string& path) {
   return "\"" + path + "\" exists and is kept: give another name, or --force to replace it.";
 }
 
+// Whole or not at all: a failing disk leaves neither a cut log nor an emptied
+// old one.
 void Write(const StringList& lines, const std::string& path, bool force, OutputFiles& files) {
-  std::unique_ptr<OutputFile> file = force ? files.Replace(path) : files.CreateNew(path);
+  std::unique_ptr<WholeFile> file = files.CreateWhole(path, force);
   if (!file) throw PlatformError(Kept(path));
   lines.SaveToStream(*file);
+  file->Commit();
 }
 
 }  // namespace

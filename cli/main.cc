@@ -6,9 +6,12 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -70,6 +73,38 @@ std::string JsonText(const std::optional<std::string>& text) {
 }
 
 void Fail(const std::string& message) { std::cerr << kProgram << ": " << message << "\n"; }
+
+// The signal that asked convert or plot to stop; 0 while none has. They run
+// without an event loop, and look at it between pieces of their work.
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void OnStopSignal(int signal_number) { g_stop_signal = signal_number; }
+
+// A signal the program was started with ignored (nohup, a shell's background
+// job) stays ignored; one it was started with blocked is taken from now on.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigset_t ours;
+  sigemptyset(&ours);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    if (::sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
+      continue;
+    }
+    ::sigaction(signal_number, &action, nullptr);
+    sigaddset(&ours, signal_number);
+  }
+  ::sigprocmask(SIG_UNBLOCK, &ours, nullptr);
+}
+
+bool StopAsked() { return g_stop_signal != 0; }
+
+std::string StoppedBy() {
+  const char* name = ::sigabbrev_np(g_stop_signal);
+  return std::string("stopped by ") + (name != nullptr ? std::string("SIG") + name : "a signal");
+}
 
 // The entry a list name or a code names; nothing for a value the instrument
 // does not know.
@@ -174,12 +209,20 @@ int RunPlot(const PlotCommand& command, char* program) {
       bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
     }
     varo::SystemFiles files;
-    files.Replace(command.out)->Write(bytes.data(), bytes.size());
+    const std::unique_ptr<varo::WholeFile> file = files.CreateWhole(command.out, true);
+    file->Write(bytes.data(), bytes.size());
+    if (command.request.stopped && command.request.stopped()) {
+      throw varo::Interrupted("the picture was not written.");
+    }
+    file->Commit();
     std::cout << command.out << ": " << plot.lines << (plot.lines == 1 ? " line" : " lines");
     if (plot.skipped > 0) std::cout << "; " << plot.skipped << " damaged lines left out";
     std::cout << "\n";
     for (const std::string& cut : plot.cut_at_zero_byte) Fail(cut);
     return 0;
+  } catch (const varo::Interrupted& stopped) {
+    Fail("plot: " + StoppedBy() + "; " + stopped.what());
+    return kFailed;
   } catch (const varo::PlotMistake& mistake) {
     Fail(std::string("plot: ") + mistake.what());
     return kBadCommandLine;
@@ -243,6 +286,11 @@ std::optional<std::string> ReadPlotCommand(PlotCommand& command, const std::stri
 namespace {
 
 int Run(int argc, char** argv) {
+  // A file size limit is a full disk: its writes fail with a message instead
+  // of the signal ending the program mid-line. A reader of the output that
+  // has gone (a pipe into head) is told by the write's failure as well.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   CLI::App app{kDescription, kProgram};
   app.set_version_flag("--version", std::string(kProgram) + " " VARO_VERSION);
   app.require_subcommand(1);
@@ -420,19 +468,27 @@ int Run(int argc, char** argv) {
       Fail("plot: " + *mistake);
       return kBadCommandLine;
     }
+    CatchStopSignals();
+    plot_command.request.stopped = StopAsked;
     return RunPlot(plot_command, argv[0]);
   }
   if (convert->parsed()) {
+    CatchStopSignals();
     try {
       varo::SystemFiles files;
       const std::string to = convert_to.empty() ? varo::ConvertedName(convert_from) : convert_to;
-      const varo::ConvertedLog converted = varo::ConvertFile(convert_from, to, force, files);
+      const varo::ConvertedLog converted =
+          varo::ConvertFile(convert_from, to, force, files, StopAsked);
       std::cout << to << ": " << converted.rows << " rows";
       if (converted.skipped > 0) {
         std::cout << "; " << converted.skipped << " damaged lines left out";
       }
       std::cout << "\n";
+      if (!converted.cut_at_zero_byte.empty()) Fail(converted.cut_at_zero_byte);
       return 0;
+    } catch (const varo::Interrupted& stopped) {
+      Fail("convert: " + StoppedBy() + "; " + stopped.what());
+      return kFailed;
     } catch (const varo::PlatformError& error) {
       Fail(error.what());
       return kFailed;

@@ -52,7 +52,16 @@ std::int64_t TimeOf(const LogReader& reader, const LogSample& sample, std::int64
                                               : sample.time_ms;
 }
 
-void FindExtent(Panel& panel) {
+// How many lines are read between two looks at whether to stop.
+constexpr std::int64_t kLinesBetweenLooks = 1 << 16;
+
+void LookWhetherStopped(const std::function<bool()>& stopped, std::int64_t lines) {
+  if (lines % kLinesBetweenLooks == 1 && stopped && stopped()) {
+    throw Interrupted("the picture was not written.");
+  }
+}
+
+void FindExtent(Panel& panel, const std::function<bool()>& stopped) {
   for (std::size_t i = 0; i < panel.files.size(); ++i) {
     const std::string& file = panel.files[i];
     LogReader reader(file);
@@ -74,7 +83,7 @@ void FindExtent(Panel& panel) {
       const std::int64_t t = TimeOf(reader, sample, offset);
       panel.first = std::min(panel.first, t);
       panel.last = std::max(panel.last, t);
-      ++lines;
+      LookWhetherStopped(stopped, ++lines);
     }
     if (lines == 0) throw PlatformError(file + ": no line to draw.");
     panel.lines += lines;
@@ -125,7 +134,7 @@ LogPlot PlotLogs(const PlotRequest& request) {
     if (panels.empty() || !request.join) panels.emplace_back();
     panels.back().files.push_back(file);
   }
-  for (Panel& panel : panels) FindExtent(panel);
+  for (Panel& panel : panels) FindExtent(panel, request.stopped);
 
   LogPlot plot;
   plot.panels = static_cast<int>(panels.size());
@@ -158,7 +167,9 @@ LogPlot PlotLogs(const PlotRequest& request) {
       LogReader reader(panel.files[i]);
       LogSample sample;
       PlotSample point;
+      std::int64_t read = 0;
       while (reader.Next(sample)) {
+        LookWhetherStopped(request.stopped, ++read);
         point.time_ms = TimeOf(reader, sample, panel.day_offsets[i]);
         std::copy(std::begin(sample.g), std::end(sample.g), point.value);
         point.has_fourth = sample.has_fourth && reader.CountsPerG() > 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +28,9 @@ struct PlotRequest {
   std::optional<PlotTimeGiven> from;
   std::optional<PlotTimeGiven> to;
   bool join = false;  // all files on one time axis, as one roll-over run
+  // Asked now and then while the files are read: once it holds, the plot is
+  // left off (Interrupted).
+  std::function<bool()> stopped;
 };
 
 // A request that does not fit its files: a date for a recording, or a range

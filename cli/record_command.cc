@@ -143,7 +143,12 @@ class RecordRun {
   // A new file and live mode; false for a failure that ends the run (a port
   // lost on the way is left to the loop).
   bool BeginFile();
-  bool Ended() const { return stop_ || time_up_ || !write_failure_.empty(); }
+  bool Ended() const { return stop_ || time_up_ || !write_failure_.empty() || output_closed_; }
+  // After each text on standard output: one that can no longer be written
+  // (its reader went, as `record | head -1` does) ends the run.
+  void Told() {
+    if (!std::cout) output_closed_ = true;
+  }
   // After the port went away: false when the run ended while searching.
   bool AwaitInstrument();
   void ShowStatusLine();
@@ -172,6 +177,7 @@ class RecordRun {
   double gap_seconds_ = 0;
   bool searching_ = false;
   bool time_up_ = false;
+  bool output_closed_ = false;
   std::string write_failure_;
   std::string failure_;
 };
@@ -195,6 +201,7 @@ void RecordRun::NoteFile() {
   if (name.empty() || !file_names_.insert(name).second) return;
   ClearStatusLine();
   std::cout << "Recording into " << name << ".\n" << std::flush;
+  Told();
 }
 
 void RecordRun::TakeWriteFailure() {
@@ -244,6 +251,7 @@ void RecordRun::ShowStatusLine() {
             << "/s, ";
   if (searching_) {
     std::cout << "searching for the instrument" << std::flush;
+    Told();
     return;
   }
   const std::int32_t per_second = session_.Values().SamplesPerSecond;
@@ -252,6 +260,7 @@ void RecordRun::ShowStatusLine() {
       (per_second > 0 ? static_cast<double>(recorder_.State().RecordLineCount) / per_second : 0.0);
   std::cout << recorder_.FileName() << ", next file in " << SecondsText(next > 0 ? next : 0)
             << std::flush;
+  Told();
 }
 
 void RecordRun::PrintSummary() {
@@ -293,7 +302,8 @@ int RecordRun::Run() {
     if (!AwaitInstrument()) break;
     std::cout << "The instrument answered again on " << session_.SelectedPortText() << ".\n"
               << std::flush;
-    if (!BeginFile()) break;
+    Told();
+    if (Ended() || !BeginFile()) break;
   }
   status_line.stop();
   ClearStatusLine();
@@ -305,6 +315,9 @@ int RecordRun::Run() {
   // Unattended, nobody would read the count growing: the first failed write ends the run.
   if (failure.empty() && !write_failure_.empty()) {
     failure = write_failure_ + " varo-log ended the recording there.";
+  }
+  if (failure.empty() && output_closed_) {
+    failure = "Standard output was closed; varo-log ended the recording there.";
   }
   PrintSummary();
   if (!failure.empty()) {

@@ -38,11 +38,13 @@ class FileStream : public OutputFile {
   off_t written_ = 0;  // bytes of the writes that went through
 };
 
-// The system's own folders.
+// The system's own folders. A whole file is written under a hidden name of
+// its own beside its target (".NAME.XXXXXX.part") and renamed over the target
+// once flushed to the disk.
 class SystemFiles : public OutputFiles {
  public:
   std::unique_ptr<OutputFile> CreateNew(const std::string& path) override;
-  std::unique_ptr<OutputFile> Replace(const std::string& path) override;
+  std::unique_ptr<WholeFile> CreateWhole(const std::string& path, bool replace) override;
   bool Exists(const std::string& path) const override;
 };
 

@@ -13,4 +13,11 @@ class PlatformError : public std::runtime_error {
   explicit PlatformError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// Work left off because the user asked it to stop (a signal): nothing half
+// made is kept. The message says what was not done.
+class Interrupted : public PlatformError {
+ public:
+  using PlatformError::PlatformError;
+};
+
 }  // namespace varo

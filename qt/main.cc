@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStyleFactory>
 #include <QtGlobal>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -50,6 +51,9 @@ void StopWhereNoDisplayOpens(QtMsgType type, const QMessageLogContext& context,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit is a full disk to the recorder and the save: their
+  // writes fail with a message instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Read before the application object exists: help, version and a mistyped
   // option are answered on the terminal, with no display needed.
   QStringList arguments;

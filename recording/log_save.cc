@@ -1,5 +1,7 @@
 #include "recording/log_save.h"
 
+#include <memory>
+
 #include "platform/platform_error.h"
 #include "recording/record_files.h"
 
@@ -29,7 +31,11 @@ LogSaveResult LogSave::Save(const StringList& LogLines) {
       !dialogs_.Confirm("\"" + path + "\" already exists. Do you want to replace it?")) {
     return {false};
   }
-  LogLines.SaveToStream(*files_.Replace(path));
+  // Written whole or not at all: a file replaced on a disk that fills keeps
+  // its old lines.
+  std::unique_ptr<WholeFile> file = files_.CreateWhole(path, /*replace=*/true);
+  LogLines.SaveToStream(*file);
+  file->Commit();
   return {true};
 }
 

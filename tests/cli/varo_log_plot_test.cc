@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,11 +50,32 @@ class VaroLogPlotTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return root_ + "/" + name; }
 
-  Ran Run(const std::vector<std::string>& args) const {
+  // How the child starts beyond its arguments: with a file size limit (its
+  // SIGXFSZ left as a shell leaves it), or with a signal waiting for it (blocked,
+  // then raised), which the program takes once it unblocks it.
+  struct Child {
+    rlim_t file_size_limit = 0;
+    int pending_signal = 0;
+  };
+
+  Ran Run(const std::vector<std::string>& args) const { return Run(args, Child()); }
+  Ran Run(const std::vector<std::string>& args, const Child& child) const {
     const std::string out = Path("stdout");
     const std::string err = Path("stderr");
     const pid_t pid = ::fork();
     if (pid == 0) {
+      ::signal(SIGXFSZ, SIG_DFL);
+      if (child.file_size_limit > 0) {
+        const rlimit limit{child.file_size_limit, child.file_size_limit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+      }
+      if (child.pending_signal > 0) {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, child.pending_signal);
+        ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        ::raise(child.pending_signal);
+      }
       ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
       ::unsetenv("QT_QPA_PLATFORM");
@@ -123,6 +146,40 @@ TEST_F(VaroLogPlotTest, TheSvgMarksThePeakAtItsColumnWithItsValueAndTime) {
   for (const char* text : {">Y -0.24 G at 10:05:07.000</text>", ">time of day</text>",
                            ">10:05:08.0</text>", ">peak.csv  ·  recording, 200 lines</text>"}) {
     EXPECT_NE(svg.find(text), std::string::npos) << text;
+  }
+}
+
+// A picture is written whole or not at all: one replaced keeps its old bytes
+// when the new one cannot be written, and nothing half made stays beside it.
+TEST_F(VaroLogPlotTest, APictureIsWrittenWholeOrNotAtAll) {
+  const std::string recording = PeakRecording();
+  ASSERT_EQ(::mkfifo(Path("pipe.png").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string out;
+    Child child;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a disk that fills", Path("old.png"), {4000, 0}, "File too large"},
+      {"a signal",
+       Path("old.png"),
+       {0, SIGTERM},
+       "varo-log: plot: stopped by SIGTERM; the picture was not written.\n"},
+      {"a pipe", Path("pipe.png"), {}, "is a device or a pipe, not a file"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(Path("old.png"), std::ios::binary) << "the old picture";
+    const Ran ran = Run({recording, "-o", c.out}, c.child);
+    EXPECT_EQ(ran.status, 1) << c.what << ": " << ran.err;
+    EXPECT_NE(ran.err.find(c.err), std::string::npos) << c.what << ": " << ran.err;
+    EXPECT_EQ(Slurp(Path("old.png")), "the old picture") << c.what;
+    for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "peak.csv" || name == "old.png" || name == "pipe.png" ||
+                  name == "stdout" || name == "stderr")
+          << c.what << ": " << name;
+    }
   }
 }
 

@@ -43,9 +43,16 @@ struct Outcome {
 struct ChildSetUp {
   // 1 or 2: that output is a pseudo-terminal, as a user's shell gives it.
   int terminal = 0;
-  // Above 0: no file the child writes grows past this many bytes, and a write
-  // beyond fails as on a full disk (EFBIG, the signal ignored).
+  // Above 0: no file the child writes grows past this many bytes. The child's
+  // SIGXFSZ is left as a user's shell leaves it, so the program itself must
+  // take a write beyond for the full disk it is.
   rlim_t file_size_limit = 0;
+  // Above 0: this signal waits for the child from its start (blocked, then
+  // raised before the program runs), as one that comes the moment the
+  // program begins; the program takes it once it unblocks it.
+  int pending_signal = 0;
+  // Standard output's reader goes once it has read a line, as `| head -1`.
+  bool output_read_once = false;
   // When given, the child gets SIGINT (a user's Ctrl-C) once its standard
   // output holds what this looks for.
   std::function<bool(const std::string&)> interrupt_when;
@@ -98,10 +105,17 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
     if (set_up.file_size_limit > 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{set_up.file_size_limit, set_up.file_size_limit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    if (set_up.pending_signal > 0) {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, set_up.pending_signal);
+      ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+      ::raise(set_up.pending_signal);
     }
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
@@ -131,6 +145,11 @@ Outcome RunVaroLog(const std::vector<std::string>& args, const std::string& runt
         texts[i]->append(buffer, static_cast<size_t>(n));
         if (!interrupted && set_up.interrupt_when && set_up.interrupt_when(outcome.out)) {
           interrupted = ::kill(pid, SIGINT) == 0;
+        }
+        if (i == 0 && set_up.output_read_once && outcome.out.find('\n') != std::string::npos) {
+          ::close(fds[i].fd);
+          fds[i].fd = -1;
+          --open_pipes;
         }
       } else {
         ::close(fds[i].fd);
@@ -589,6 +608,27 @@ TEST_F(VaroLogRecordTest, AFullDiskEndsTheRunWithTheFileClosedOnAWholeLine) {
       << outcome.out;
 }
 
+// A reader of the output that goes (`record | head -1`) ends the run at the
+// next text, a roll-over's, as a signal does, but with status 1.
+TEST_F(VaroLogRecordTest, AnOutputClosedEndsTheRunWithEveryFrameKept) {
+  frame_log_ = root_ + "/frames.log";
+  StartSim({});
+  ChildSetUp set_up;
+  set_up.output_read_once = true;
+  const Outcome outcome = RunVaroLog({"record", "--every", "10s", "--to", root_ + "/rec/RUN"},
+                                     root_ + "/run", root_ + "/sys", nullptr, set_up);
+
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_NE(outcome.err.find("varo-log: Standard output was closed; varo-log ended the "
+                             "recording there.\n"),
+            std::string::npos)
+      << outcome.err;
+  std::size_t files = 0;
+  const std::vector<std::string> lines = RecordedLines(&files);
+  EXPECT_EQ(lines.size(), LinesOf(frame_log_).size());
+  EXPECT_EQ(files, 2u);
+}
+
 // The port goes away after 300 frames. Where the instrument comes back, a
 // second simulator comes in its place: announced as the first, or behind the
 // fixed port's path, as a replugged adapter comes back at its link.
@@ -683,6 +723,8 @@ struct ConvertCase {
   std::string first_rows;  // the output's header and first row
   std::string err_holds;
   rlim_t file_size_limit = 0;  // above 0: the disk fills at that size
+  int pending_signal = 0;      // above 0: a signal comes as the program begins
+  bool output_is_folder = false;
 };
 
 void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
@@ -692,30 +734,49 @@ class VaroLogConvertTest : public VaroLogFolder,
 
 TEST_P(VaroLogConvertTest, WritesACsvFileWithAHeaderRowOrSaysWhyNot) {
   const ConvertCase& c = GetParam();
-  const std::string from = std::string(c.from).find('/') == std::string::npos
+  // Three lines, a zero byte, and a line the window's replay would not read.
+  std::ofstream(root_ + "/cut.csv", std::ios::binary)
+      << "10:23:45.000, 000.50,-00.24,001.00\r\n10:23:45.005, 000.50,-00.24,001.00\r\n"
+         "10:23:45.010, 000.50,-00.24,001.00\r\n"
+      << '\0' << "10:23:45.015, 000.50,-00.24,001.00\r\n";
+  const std::string from = std::string(c.from).rfind("{root}", 0) == 0
+                               ? root_ + std::string(c.from).substr(6)
+                           : std::string(c.from).find('/') == std::string::npos
                                ? std::string(VARO_TEST_DATA) + "/" + c.from
                                : c.from;
   const std::string to = root_ + "/out.csv";
   if (c.output_exists) std::ofstream(to) << "kept\n";
+  if (c.output_is_folder) std::filesystem::create_directory(to);
   std::vector<std::string> args{"convert", from, "--to", to};
   args.insert(args.end(), c.flags.begin(), c.flags.end());
 
   ChildSetUp set_up;
   set_up.file_size_limit = c.file_size_limit;
+  set_up.pending_signal = c.pending_signal;
   const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys", nullptr, set_up);
 
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
-  EXPECT_EQ(std::filesystem::exists(to), c.status == 0 || c.output_exists);
+  EXPECT_EQ(std::filesystem::exists(to), c.status == 0 || c.output_exists || c.output_is_folder);
+  // Nothing half written stays beside it, under any name.
   for (const auto& entry : std::filesystem::directory_iterator(root_)) {
-    EXPECT_EQ(entry.path().string().find(".converting"), std::string::npos) << entry.path();
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "run" || name == "sys" || name == "out.csv" || name == "cut.csv") << name;
+  }
+  std::string err_holds = c.err_holds;
+  for (std::size_t at; (at = err_holds.find("{root}")) != std::string::npos;) {
+    err_holds.replace(at, 6, root_);
+  }
+  if (c.output_is_folder) {
+    EXPECT_NE(outcome.err.find(err_holds), std::string::npos) << outcome.err;
+    return;
   }
   std::ifstream written(to, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(written), {}};
   if (c.status == 0) {
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, err_holds);
     EXPECT_EQ(text.substr(0, c.first_rows.size()), c.first_rows);
   } else {
-    EXPECT_NE(outcome.err.find(c.err_holds), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(err_holds), std::string::npos) << outcome.err;
     EXPECT_EQ(text, c.output_exists ? "kept\n" : "");
   }
 }
@@ -755,6 +816,42 @@ const ConvertCase kConvertCases[] = {
      "",
      "out.csv",
      4096},
+    {"ASignalLeavesNoPartOfTheFile",
+     "live_recording.csv",
+     false,
+     {},
+     1,
+     "",
+     "varo-log: convert: stopped by SIGTERM; \"{root}/out.csv\" was not written.\n",
+     0,
+     SIGTERM},
+    {"ASignalKeepsTheFileAForcedReplacementWasFor",
+     "live_recording.csv",
+     true,
+     {"--force"},
+     1,
+     "",
+     "stopped by SIGINT; \"{root}/out.csv\" was not written; the file of that name is as it was.",
+     0,
+     SIGINT},
+    {"AFolderIsNoFileToWrite",
+     "saved_log.csv",
+     false,
+     {},
+     1,
+     "",
+     "out.csv\" is a folder: give the name of a file to write.",
+     0,
+     0,
+     true},
+    {"AZeroByteEndsTheTextAndSaysWhere",
+     "{root}/cut.csv",
+     false,
+     {},
+     0,
+     "seconds,time,x_g,y_g,z_g\r\n0.000,10:23:45.000,0.50,-0.24,1.00\r\n",
+     "varo-log: {root}/cut.csv: a zero byte after line 3 ends its text; what follows is not "
+     "converted.\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, VaroLogConvertTest, ::testing::ValuesIn(kConvertCases),
@@ -865,6 +962,7 @@ struct DownloadCase {
   // that ended short; -1 for no file written.
   int written;
   std::string err_holds;
+  rlim_t file_size_limit = 0;  // above 0: the disk fills at that size
 };
 
 void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
@@ -915,9 +1013,15 @@ TEST_P(VaroLogDownloadTest, WritesTheSavedLogOfTheStoredRecords) {
   std::vector<std::string> args{"download", "--to", to};
   args.insert(args.end(), c.flags.begin(), c.flags.end());
 
-  const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys");
+  ChildSetUp set_up;
+  set_up.file_size_limit = c.file_size_limit;
+  const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys", nullptr, set_up);
 
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  // Nothing half written stays beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
   const std::string partial = root_ + "/out.partial.csv";
   if (c.status == 0) {
     EXPECT_EQ(outcome.err, "");
@@ -948,6 +1052,17 @@ const DownloadCase kDownloadCases[] = {
     {"ManyRecordsIn1000BytePieces", 300, {"--chunks", "1000", "--unpaced"}, false, {}, 0, 300, ""},
     {"AnExistingFileIsReplacedWhenForced", 0, {}, true, {"--force"}, 0, 3, ""},
     {"AnExistingFileIsKept", 0, {}, true, {}, 1, -1, "exists and is kept"},
+    // 300 records are some 13 KB.
+    {"AFullDiskLeavesNoFile", 300, {"--unpaced"}, false, {}, 1, -1, "File too large", 4096},
+    {"AFullDiskKeepsTheFileAForcedReplacementWasFor",
+     300,
+     {"--unpaced"},
+     true,
+     {"--force"},
+     1,
+     -1,
+     "File too large",
+     4096},
     {"ACutDownloadKeepsWhatArrivedAsPartial",
      100,
      {"--vanish-in-download", "30", "--unpaced"},

@@ -106,15 +106,18 @@ class DiskThatFills : public OutputFiles {
   std::unique_ptr<OutputFile> CreateNew(const std::string& path) override {
     return Wrap(disk_.CreateNew(CheckCreate(path)));
   }
-  std::unique_ptr<OutputFile> Replace(const std::string& path) override {
-    return Wrap(disk_.Replace(CheckCreate(path)));
+  std::unique_ptr<WholeFile> CreateWhole(const std::string& path, bool replace) override {
+    std::unique_ptr<WholeFile> file = disk_.CreateWhole(CheckCreate(path), replace);
+    if (!file) return nullptr;
+    return std::make_unique<Whole>(std::move(file), *this);
   }
   bool Exists(const std::string& path) const override { return disk_.Exists(path); }
 
  private:
-  class File : public OutputFile {
+  template <typename Base>
+  class Filling : public Base {
    public:
-    File(std::unique_ptr<OutputFile> file, DiskThatFills& disk)
+    Filling(std::unique_ptr<Base> file, DiskThatFills& disk)
         : file_(std::move(file)), disk_(disk) {}
     void Write(const char* data, std::size_t size) override {
       ++disk_.writes;
@@ -126,9 +129,17 @@ class DiskThatFills : public OutputFiles {
     }
     const std::string& Path() const override { return file_->Path(); }
 
+   protected:
+    std::unique_ptr<Base> file_;
+
    private:
-    std::unique_ptr<OutputFile> file_;
     DiskThatFills& disk_;
+  };
+  using File = Filling<OutputFile>;
+  class Whole : public Filling<WholeFile> {
+   public:
+    using Filling<WholeFile>::Filling;
+    void Commit() override { file_->Commit(); }
   };
 
   const std::string& CheckCreate(const std::string& path) const {
@@ -160,9 +171,10 @@ class MemoryDisk : public OutputFiles {
     if (files.count(path) != 0) return nullptr;
     return std::make_unique<File>(*this, path);
   }
-  std::unique_ptr<OutputFile> Replace(const std::string& path) override {
+  std::unique_ptr<WholeFile> CreateWhole(const std::string& path, bool replace) override {
     Check(path);
-    return std::make_unique<File>(*this, path);
+    if (!replace && files.count(path) != 0) return nullptr;
+    return std::make_unique<Whole>(*this, path, replace);
   }
   bool Exists(const std::string& path) const override { return files.count(path) != 0; }
 
@@ -184,6 +196,32 @@ class MemoryDisk : public OutputFiles {
    private:
     MemoryDisk& disk_;
     std::string path_;
+  };
+  // Its bytes wait beside the disk's files until the commit.
+  class Whole : public WholeFile {
+   public:
+    Whole(MemoryDisk& disk, std::string path, bool replace)
+        : disk_(disk), path_(std::move(path)), replace_(replace) {}
+    void Write(const char* data, std::size_t size) override {
+      if (static_cast<long long>(size) > disk_.room) {
+        throw PlatformError("Cannot write to file \"" + path_ + "\". No space left on device");
+      }
+      bytes_.append(data, size);
+      disk_.room -= static_cast<long long>(size);
+    }
+    void Commit() override {
+      if (!replace_ && disk_.files.count(path_) != 0) {
+        throw PlatformError("Cannot create file \"" + path_ + "\". File exists");
+      }
+      disk_.files[path_] = std::move(bytes_);
+    }
+    const std::string& Path() const override { return path_; }
+
+   private:
+    MemoryDisk& disk_;
+    std::string path_;
+    bool replace_;
+    std::string bytes_;
   };
 
   void Check(const std::string& path) const {

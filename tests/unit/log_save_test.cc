@@ -109,9 +109,20 @@ TEST_F(LogSaveTest, AFailedWriteIsRaisedSoTheLinesAndTheButtonStay) {
     EXPECT_EQ(std::string(error.what()),
               "Cannot write to file \"" + folder / "log1.csv" + "\". No space left on device");
   }
+  EXPECT_FALSE(std::filesystem::exists(folder / "log1.csv"));
   const std::string missing = folder / "gone/log1.csv";
   EXPECT_THROW(SaveAs(missing), PlatformError);
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// "Yes, replace" on a disk that fills: the old log is kept whole.
+TEST_F(LogSaveTest, AReplacementThatFailsKeepsTheOldLog) {
+  const std::string path = folder / "log1.csv";
+  testing::WriteFile(path, "@1G=050\r\n2010/01/17 20:21:39.420,-112,-085,-051,-17.8\r\n");
+  files.room = 20;
+  EXPECT_THROW(SaveAs(path), PlatformError);
+  EXPECT_EQ(testing::ReadFile(path), "@1G=050\r\n2010/01/17 20:21:39.420,-112,-085,-051,-17.8\r\n");
+  EXPECT_THAT(folder.Names(), ElementsAre("log1.csv", "my.data"));
 }
 
 TEST_F(LogSaveTest, AnEmptyLogIsRefusedWithoutADialogOrAFile) {

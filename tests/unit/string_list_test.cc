@@ -111,7 +111,7 @@ TEST(StringListTest, SavingEndsEveryLineWithCrLfInOneWrite) {
   list.Add("@1G=100");
   list.Add("");
   list.Add("2010/01/17 20:21:39.420,-112,-085,-051,-17.8");
-  list.SaveToStream(*SystemFiles().Replace(folder / "log.csv"));
+  list.SaveToStream(*SystemFiles().CreateNew(folder / "log.csv"));
   EXPECT_EQ(testing::ReadFile(folder / "log.csv"),
             "@1G=100\r\n\r\n2010/01/17 20:21:39.420,-112,-085,-051,-17.8\r\n");
   EXPECT_EQ(StringList().Text(), "");
