@@ -115,13 +115,6 @@ bool TakeChar(std::string_view& text, char c) {
   return true;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 }  // namespace
 
 ValueTicks ValueTicksFor(double low, double high, int most) {
@@ -237,8 +230,7 @@ std::optional<PlotTimeGiven> ReadPlotTime(std::string_view text) {
   if (text.size() >= 10 && (text[4] == '-' || text[4] == '/')) {
     const char separator = text[4];
     if (!TakeDigits(text, 4, year) || !TakeChar(text, separator) || !TakeDigits(text, 2, month) ||
-        !TakeChar(text, separator) || !TakeDigits(text, 2, day) || month < 1 || month > 12 ||
-        day < 1 || day > DaysInMonth(year, month)) {
+        !TakeChar(text, separator) || !TakeDigits(text, 2, day) || !IsCivilDate(year, month, day)) {
       return std::nullopt;
     }
     given.has_date = true;
@@ -288,31 +280,6 @@ std::optional<std::int64_t> ResolvePlotTime(const PlotTimeGiven& given, PlotTime
     }
   }
   return nearest;
-}
-
-// The proleptic Gregorian calendar, counted in eras of 400 years.
-std::int64_t DaysFromCivil(int year, int month, int day) {
-  const std::int64_t y = year - (month <= 2 ? 1 : 0);
-  const std::int64_t era = FloorDiv(y, 400);
-  const std::int64_t year_of_era = y - era * 400;
-  const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + day_of_era - 719468;
-}
-
-void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
-  days += 719468;
-  const std::int64_t era = FloorDiv(days, 146097);
-  const std::int64_t day_of_era = days - era * 146097;
-  const std::int64_t year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const std::int64_t day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const std::int64_t month_index = (5 * day_of_year + 2) / 153;
-  day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
-  month = static_cast<int>(month_index < 10 ? month_index + 3 : month_index - 9);
-  year = static_cast<int>(year_of_era + era * 400 + (month <= 2 ? 1 : 0));
 }
 
 }  // namespace varo

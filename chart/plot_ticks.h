@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/civil_date.h"  // the days of the dates the axis names
+
 namespace varo {
 
 constexpr std::int64_t kPlotMsPerDay = std::int64_t{24} * 60 * 60 * 1000;
@@ -63,9 +65,5 @@ std::optional<PlotTimeGiven> ReadPlotTime(std::string_view text);
 // recording, whose lines have none.
 std::optional<std::int64_t> ResolvePlotTime(const PlotTimeGiven& given, PlotTimeKind kind,
                                             std::int64_t first, std::int64_t last);
-
-// Days since 1970-01-01 of a civil date, and back.
-std::int64_t DaysFromCivil(int year, int month, int day);
-void CivilFromDays(std::int64_t days, int& year, int& month, int& day);
 
 }  // namespace varo

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/civil_date.h"
 #include "platform/line_file.h"
 #include "platform/number_text.h"
 #include "platform/platform_error.h"
@@ -115,17 +116,6 @@ bool Number(std::string_view text, double& value) {
   return !text.empty() && error == std::errc() && stop == end && std::isfinite(value);
 }
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const std::int64_t year_of_era = year - era * 400;
-  const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + day_of_era - 719468;
-}
-
 // "2010/01/17 20:21:39.420" (separators as shape gives them) as milliseconds
 // since 1970, for a date and time that can exist.
 bool DateTime(std::string_view stamp, std::string_view shape, std::int64_t& ms) {
@@ -149,7 +139,7 @@ bool DateTime(std::string_view stamp, std::string_view shape, std::int64_t& ms) 
   Digits(stamp.substr(20, 3), milliseconds);
   // The decoder writes what the bits say; one impossible date would make a
   // tool that reads the column fail on all of it.
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) {
+  if (!IsCivilDate(year, month, day) || hour > 23 || minute > 59 || second > 59) {
     return false;
   }
   ms = ((DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60000 +

@@ -35,6 +35,10 @@ std::ostream& operator<<(std::ostream& out, const Sample& s) {
 
 // 2010-01-17 20:21:39.420 in milliseconds since 1970.
 constexpr std::int64_t kJan17 = 1263759699420;
+// Midnights of 2024-02-29, 2000-02-29 and 2025-12-31.
+constexpr std::int64_t kLeapDay2024 = 1709164800000;
+constexpr std::int64_t kLeapDay2000 = 951782400000;
+constexpr std::int64_t kNewYearsEve2025 = 1767139200000;
 
 TEST(LogReaderTest, ReadsEveryKindOfFileLineByLine) {
   struct Case {
@@ -64,6 +68,41 @@ TEST(LogReaderTest, ReadsEveryKindOfFileLineByLine) {
        86399995,
        {{1, 0, 0.5, -0.24, 1, false, 0}, {2, 5, 1016, -0.24, 1, false, 0}},
        0},
+      {"12-hour times run from 1 to 12",
+       "12:30:00 AM.000, 000.50,-00.24,001.00\r\n13:05:07 PM.010, 000.50,-00.24,001.00\r\n"
+       "0:05:07 AM.020, 000.50,-00.24,001.00\r\n1:05:07 PM.030, 000.50,-00.24,001.00\r\n",
+       LogKind::kRecording,
+       false,
+       0,
+       1800000,
+       {{1, 0, 0.5, -0.24, 1, false, 0}, {4, 47107030 - 1800000, 0.5, -0.24, 1, false, 0}},
+       2},
+      {"dates that no calendar has are damaged lines",
+       "@1G=050\r\n2024/02/29 00:00:00.000,0000,0000,0050,000.0\r\n"
+       "2025/02/29 00:00:00.000,0000,0000,0050,000.0\r\n"
+       "2000/02/29 00:00:00.000,0000,0000,0050,000.0\r\n"
+       "2100/02/29 00:00:00.000,0000,0000,0050,000.0\r\n"
+       "2025/02/30 10:00:00.000,0000,0000,0050,000.0\r\n"
+       "2025/04/31 10:00:00.000,0000,0000,0050,000.0\r\n"
+       "2025/12/31 00:00:00.000,0000,0000,0050,000.0\r\n",
+       LogKind::kSavedLog,
+       false,
+       50,
+       0,
+       {{2, kLeapDay2024, 0, 0, 1, true, 0},
+        {4, kLeapDay2000, 0, 0, 1, true, 0},
+        {8, kNewYearsEve2025, 0, 0, 1, true, 0}},
+       4},
+      {"converted dates that no calendar has are damaged rows",
+       "time,x_g,y_g,z_g,fourth,flag\r\n2024-02-29T00:00:00.000,0,0,1,0,0\r\n"
+       "2025-02-29T00:00:00.000,0,0,1,0,0\r\n2100-02-29T00:00:00.000,0,0,1,0,0\r\n"
+       "2025-02-30T10:00:00.000,0,0,1,0,0\r\n",
+       LogKind::kSavedLog,
+       true,
+       0,
+       0,
+       {{2, kLeapDay2024, 0, 0, 1, true, 0}},
+       3},
       {"a saved log at its own 1 G",
        "@1G=040\r\n2010/01/17 20:21:39.420,-112,-085,0050,-17.8\r\n"
        "2010/01/18 20:21:39.420,0001,0000,0040,025.2\r\n",

@@ -128,21 +128,24 @@ TEST(PlotTimeTest, ReadsTheFormsTheAxisShows) {
     std::int64_t day;
     std::int64_t ms_of_day;
   };
-  for (const Case& c : {Case{"13:05", false, 0, 13 * kHour + 5 * kMinute},
-                        Case{"9:05:07", false, 0, 9 * kHour + 5 * kMinute + 7 * kSecond},
-                        Case{"10:05:07.12", false, 0, 10 * kHour + 5 * kMinute + 7120},
-                        Case{"2026-12-24 22:00", true, kChristmasEve, 22 * kHour},
-                        Case{"2026/12/24 22:00:01.120", true, kChristmasEve, 22 * kHour + 1120},
-                        Case{"2026-12-24T00:00:00", true, kChristmasEve, 0},
-                        Case{"2026-12-24", true, kChristmasEve, 0}}) {
+  for (const Case& c :
+       {Case{"13:05", false, 0, 13 * kHour + 5 * kMinute},
+        Case{"9:05:07", false, 0, 9 * kHour + 5 * kMinute + 7 * kSecond},
+        Case{"10:05:07.12", false, 0, 10 * kHour + 5 * kMinute + 7120},
+        Case{"2026-12-24 22:00", true, kChristmasEve, 22 * kHour},
+        Case{"2026/12/24 22:00:01.120", true, kChristmasEve, 22 * kHour + 1120},
+        Case{"2026-12-24T00:00:00", true, kChristmasEve, 0},
+        Case{"2026-12-24", true, kChristmasEve, 0},
+        Case{"2024-02-29", true, kChristmasEve - 1029, 0}, Case{"2000-02-29", true, 11016, 0}}) {
     const std::optional<PlotTimeGiven> given = ReadPlotTime(c.text);
     ASSERT_TRUE(given) << c.text;
     EXPECT_EQ(given->has_date, c.has_date) << c.text;
     EXPECT_EQ(given->day, c.day) << c.text;
     EXPECT_EQ(given->ms_of_day, c.ms_of_day) << c.text;
   }
-  for (const char* bad : {"", "13", "24:00", "13:60", "13:05:07.1234", "13:05x", "2026-02-30",
-                          "2026-13-01 10:00", "2026-12-24 ", "tomorrow", "10s"}) {
+  for (const char* bad :
+       {"", "13", "24:00", "13:60", "13:05:07.1234", "13:05x", "2026-02-30", "2025-02-29",
+        "2100-02-29", "2026-04-31", "2026-13-01 10:00", "2026-12-24 ", "tomorrow", "10s"}) {
     EXPECT_FALSE(ReadPlotTime(bad)) << bad;
   }
 }
