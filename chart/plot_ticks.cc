@@ -1,8 +1,10 @@
 #include "chart/plot_ticks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace varo {
 
@@ -47,6 +49,13 @@ constexpr std::int64_t kTimeSteps[] = {1,
 constexpr std::int64_t kLongestStep = 30 * kPlotMsPerDay;
 // Beyond two weeks a date-time axis is marked in calendar months.
 constexpr std::int64_t kMonthlySteps = 14 * kPlotMsPerDay;
+
+constexpr int kLeastValueMarks = 3;
+// A G axis spans a millionth of a G at least, far below one count of any model:
+// its marks need a handful of decimals, not hundreds.
+constexpr double kNarrowestRange = 1e-6;
+// A flat trace at a huge value is widened by a part of it.
+constexpr double kNarrowestRelative = 1e-6;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
@@ -118,29 +127,47 @@ bool TakeChar(std::string_view& text, char c) {
 }  // namespace
 
 ValueTicks ValueTicksFor(double low, double high, int most) {
-  if (most < 2) most = 2;
+  // A range across zero needs a mark below it, one at it and one above it.
+  if (most < kLeastValueMarks) most = kLeastValueMarks;
+  // The plot keeps its values as float: an end beyond that is held to it, and
+  // an end that is no number is taken as zero.
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  low = std::isnan(low) ? 0 : std::clamp(low, -kLargest, kLargest);
+  high = std::isnan(high) ? 0 : std::clamp(high, -kLargest, kLargest);
+  if (high < low) std::swap(low, high);
   if (!(high > low)) {
-    low -= 0.5;
-    high += 0.5;
+    // Half a G either way, and more where half a G is lost in the value's digits.
+    const double half = std::max(0.5, std::fabs(low) * kNarrowestRelative);
+    low -= half;
+    high += half;
+  }
+  if (high - low < kNarrowestRange) {
+    const double middle = low / 2 + high / 2;
+    low = middle - kNarrowestRange / 2;
+    high = middle + kNarrowestRange / 2;
   }
   // A little slack, so a range that ends on a mark is not widened by a step.
   constexpr double kSlack = 1e-9;
-  const int smallest = static_cast<int>(std::floor(std::log10((high - low) / most))) - 1;
+  // Both within a float's range and the range at least kNarrowestRange: every
+  // logarithm below is finite and small. A step of widest's power of ten is
+  // longer than the range, which then takes three marks at most.
+  const double range = high - low;
+  const int smallest = static_cast<int>(std::floor(std::log10(range / most))) - 1;
+  const int widest = static_cast<int>(std::ceil(std::log10(range))) + 1;
   ValueTicks ticks;
-  for (int exponent = smallest;; ++exponent) {
+  for (int exponent = smallest; exponent <= widest; ++exponent) {
     for (const int mantissa : {1, 2, 5}) {
       const double step = mantissa * std::pow(10.0, exponent);
       const double first = std::floor(low / step + kSlack);
       const double last = std::ceil(high / step - kSlack);
-      if (last - first + 1 <= most) {
-        ticks.step = step;
-        ticks.first = first * step;
-        ticks.last = last * step;
-        ticks.decimals = exponent < 0 ? -exponent : 0;
-        return ticks;
-      }
+      ticks.step = step;
+      ticks.first = first * step;
+      ticks.last = last * step;
+      ticks.decimals = exponent < 0 ? -exponent : 0;
+      if (last - first + 1 <= most) return ticks;
     }
   }
+  return ticks;
 }
 
 std::int64_t TimeStepFor(std::int64_t begin, std::int64_t end, int most) {

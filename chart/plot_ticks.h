@@ -25,8 +25,11 @@ struct ValueTicks {
   int decimals = 0;  // enough to tell one mark from the next
 };
 
-// The marks for values from low to high, at most most of them: a step of 1, 2
-// or 5 times a power of ten, the range widened to whole steps.
+// The marks for values from low to high, at most most of them (three at
+// least): a step of 1, 2 or 5 times a power of ten, the range widened to whole
+// steps. Any ends give finite marks: ends beyond a float's range are held to
+// it, an end that is no number counts as 0, and a range is a millionth wide
+// at least.
 ValueTicks ValueTicksFor(double low, double high, int most);
 
 struct TimeTick {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -75,6 +76,24 @@ TEST(PlotEnvelopeTest, TenThousandYearsOverTheWidestPictureKeepTheirColumns) {
   EXPECT_EQ(envelope.ColumnOf(0), 9999);  // the span counts its last millisecond in
   EXPECT_EQ(envelope.ColumnOf(kYears / 2), 19999);
   EXPECT_EQ(envelope.ColumnOf(kYears * 2), 40000);
+}
+
+// The envelope keeps floats: a value beyond their range (which converting
+// would leave undefined, and which a picture cannot scale) is held to it.
+TEST(PlotEnvelopeTest, ValuesBeyondAFloatAreHeldToItsLargest) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  PlotEnvelope envelope(2, 0, 1);
+  envelope.Add(At(0, 1e39, -1e39, 3.4e38));
+  envelope.Add(At(1, kInf, -kInf, -3.4e38));
+  const PlotColumn& first = envelope.At(0);
+  EXPECT_EQ(first.high[0], kLargest);
+  EXPECT_EQ(first.low[1], -kLargest);
+  EXPECT_EQ(first.high[2], 3.4e38F);
+  const PlotColumn& second = envelope.At(1);
+  EXPECT_EQ(second.high[0], kLargest);
+  EXPECT_EQ(second.low[1], -kLargest);
+  EXPECT_EQ(second.low[2], -3.4e38F);
 }
 
 template <typename T>
