@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -251,6 +253,28 @@ TEST_F(VaroLogPlotTest, ValuesTheInstrumentCannotGiveAreLeftOutAsDamaged) {
               std::string::npos);
     EXPECT_NE(svg.find(">X 0.20 G at 10:00:00.020</text>"), std::string::npos);
   }
+}
+
+// A file's name may hold any bytes: the SVG is well-formed XML all the same,
+// as a real parser reads it, with U+FFFD for each byte that is no UTF-8.
+TEST_F(VaroLogPlotTest, TheSvgOfANameThatIsNoUtf8IsWellFormedXml) {
+  const std::string name = "\xff\xfe\x01<&>.csv";
+  std::ofstream(Path(name), std::ios::binary) << "10:00:00.000, 000.10,000.00,001.00\r\n";
+  const Ran ran = Run({Path(name), "-o", Path("name.svg")});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const std::string svg = Slurp(Path("name.svg"));
+  QXmlStreamReader xml(QByteArray::fromStdString(svg));
+  QStringList texts;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text") {
+      texts << xml.readElementText();
+    }
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber()
+                               << " of\n"
+                               << svg;
+  EXPECT_TRUE(texts.contains(QString::fromUtf8("\uFFFD\uFFFD?<&>.csv  ·  recording, 1 line")))
+      << texts.join(QLatin1Char('|')).toStdString();
 }
 
 struct BadCase {
