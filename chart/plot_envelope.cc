@@ -27,6 +27,10 @@ int PlotEnvelope::ColumnOf(std::int64_t time_ms) const {
   return static_cast<int>(scaled >= 0 ? scaled / span : -((-scaled + span - 1) / span));
 }
 
+namespace {
+constexpr double kLargest = std::numeric_limits<float>::max();
+}  // namespace
+
 void PlotEnvelope::Add(const PlotSample& sample) {
   if (sample.time_ms < begin_ || sample.time_ms > end_) return;
   const int series = sample.has_fourth ? kPlotSeries : kPlotFourth;
@@ -35,7 +39,9 @@ void PlotEnvelope::Add(const PlotSample& sample) {
   const int index = std::clamp(ColumnOf(sample.time_ms), 0, Columns() - 1);
   PlotColumn& column = columns_[static_cast<std::size_t>(index)];
   for (int s = 0; s < series; ++s) {
-    const auto value = static_cast<float>(sample.value[s]);
+    // A value beyond a float's range is held to it (converting it would be
+    // undefined); the readers give none.
+    const auto value = static_cast<float>(std::clamp(sample.value[s], -kLargest, kLargest));
     if (!column.filled) {
       column.low[s] = column.high[s] = column.first[s] = value;
     } else {

@@ -37,7 +37,8 @@ double TextWidth(const std::string& text, double size) {
 std::string ValueText(double value, int decimals) {
   // A mark at zero reads "0", never "-0.0".
   if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;
-  char text[32];
+  // A float's largest value has 39 digits before the point.
+  char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
@@ -103,7 +104,10 @@ class PanelPainter {
 
   void PaintGrid() {
     shapes_.emplace_back(PlotRect{area_.left, area_.top, area_.width, area_.height, kWhite});
-    const auto marks = static_cast<int>(std::lround((ticks_.last - ticks_.first) / ticks_.step));
+    // ValueTicksFor gives a handful of marks; a count beyond the area's rows,
+    // or no count at all, draws the first mark alone.
+    const double steps = std::round((ticks_.last - ticks_.first) / ticks_.step);
+    const int marks = steps >= 0 && steps <= area_.height ? static_cast<int>(steps) : 0;
     for (int i = 0; i <= marks; ++i) {
       const double value = ticks_.first + i * ticks_.step;
       const double y = std::round(YOf(value)) + 0.5;

@@ -1,6 +1,7 @@
 #include "chart/plot_svg.h"
 
 #include <cstdio>
+#include <string_view>
 #include <type_traits>
 
 namespace varo {
@@ -22,11 +23,70 @@ std::string ColorText(Color color) {
   return text;
 }
 
-// Text as XML character data: a file name may hold any of these.
-std::string Escaped(const std::string& text) {
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+bool IsContinuation(unsigned char byte, unsigned char least = 0x80, unsigned char most = 0xBF) {
+  return byte >= least && byte <= most;
+}
+
+// The length of the UTF-8 sequence at the front of text (1 to 4), or 0 when
+// it is none; then skipped is the length of its longest well-formed start (at
+// least 1), which one U+FFFD stands for.
+std::size_t Utf8Sequence(std::string_view text, std::size_t& skipped) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  skipped = 1;
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  // The second byte's range rules out overlong forms, surrogates and code
+  // points beyond U+10FFFF.
+  unsigned char least = 0x80;
+  unsigned char most = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) least = 0xA0;
+    if (lead == 0xED) most = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) least = 0x90;
+    if (lead == 0xF4) most = 0x8F;
+  } else {
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= text.size() || !IsContinuation(static_cast<unsigned char>(text[i]), least, most)) {
+      return 0;
+    }
+    least = 0x80;
+    most = 0xBF;
+    skipped = i + 1;
+  }
+  return length;
+}
+
+// Text as XML character data, whatever its bytes (a file name may hold any):
+// markup characters escaped, control characters that XML 1.0 does not allow
+// as "?", and every byte that is no part of a UTF-8 character, as well as the
+// noncharacters U+FFFE and U+FFFF, as U+FFFD.
+std::string Escaped(std::string_view text) {
   std::string out;
-  for (const char c : text) {
-    switch (c) {
+  out.reserve(text.size());
+  while (!text.empty()) {
+    std::size_t skipped = 0;
+    const std::size_t length = Utf8Sequence(text, skipped);
+    if (length == 0) {
+      out += kReplacement;
+      text.remove_prefix(skipped);
+      continue;
+    }
+    const std::string_view character = text.substr(0, length);
+    text.remove_prefix(length);
+    if (character == "\xEF\xBF\xBE" || character == "\xEF\xBF\xBF") {
+      out += kReplacement;
+      continue;
+    }
+    switch (character[0]) {
       case '&':
         out += "&amp;";
         break;
@@ -40,11 +100,10 @@ std::string Escaped(const std::string& text) {
         out += "&quot;";
         break;
       default:
-        // Control characters are not allowed in XML 1.0.
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (static_cast<unsigned char>(character[0]) < 0x20) {
           out += '?';
         } else {
-          out += c;
+          out += character;
         }
     }
   }

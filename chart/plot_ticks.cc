@@ -1,8 +1,10 @@
 #include "chart/plot_ticks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace varo {
 
@@ -47,6 +49,13 @@ constexpr std::int64_t kTimeSteps[] = {1,
 constexpr std::int64_t kLongestStep = 30 * kPlotMsPerDay;
 // Beyond two weeks a date-time axis is marked in calendar months.
 constexpr std::int64_t kMonthlySteps = 14 * kPlotMsPerDay;
+
+constexpr int kLeastValueMarks = 3;
+// A G axis spans a millionth of a G at least, far below one count of any model:
+// its marks need a handful of decimals, not hundreds.
+constexpr double kNarrowestRange = 1e-6;
+// A flat trace at a huge value is widened by a part of it.
+constexpr double kNarrowestRelative = 1e-6;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
@@ -115,39 +124,50 @@ bool TakeChar(std::string_view& text, char c) {
   return true;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 }  // namespace
 
 ValueTicks ValueTicksFor(double low, double high, int most) {
-  if (most < 2) most = 2;
+  // A range across zero needs a mark below it, one at it and one above it.
+  if (most < kLeastValueMarks) most = kLeastValueMarks;
+  // The plot keeps its values as float: an end beyond that is held to it, and
+  // an end that is no number is taken as zero.
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  low = std::isnan(low) ? 0 : std::clamp(low, -kLargest, kLargest);
+  high = std::isnan(high) ? 0 : std::clamp(high, -kLargest, kLargest);
+  if (high < low) std::swap(low, high);
   if (!(high > low)) {
-    low -= 0.5;
-    high += 0.5;
+    // Half a G either way, and more where half a G is lost in the value's digits.
+    const double half = std::max(0.5, std::fabs(low) * kNarrowestRelative);
+    low -= half;
+    high += half;
+  }
+  if (high - low < kNarrowestRange) {
+    const double middle = low / 2 + high / 2;
+    low = middle - kNarrowestRange / 2;
+    high = middle + kNarrowestRange / 2;
   }
   // A little slack, so a range that ends on a mark is not widened by a step.
   constexpr double kSlack = 1e-9;
-  const int smallest = static_cast<int>(std::floor(std::log10((high - low) / most))) - 1;
+  // Both within a float's range and the range at least kNarrowestRange: every
+  // logarithm below is finite and small. A step of widest's power of ten is
+  // longer than the range, which then takes three marks at most.
+  const double range = high - low;
+  const int smallest = static_cast<int>(std::floor(std::log10(range / most))) - 1;
+  const int widest = static_cast<int>(std::ceil(std::log10(range))) + 1;
   ValueTicks ticks;
-  for (int exponent = smallest;; ++exponent) {
+  for (int exponent = smallest; exponent <= widest; ++exponent) {
     for (const int mantissa : {1, 2, 5}) {
       const double step = mantissa * std::pow(10.0, exponent);
       const double first = std::floor(low / step + kSlack);
       const double last = std::ceil(high / step - kSlack);
-      if (last - first + 1 <= most) {
-        ticks.step = step;
-        ticks.first = first * step;
-        ticks.last = last * step;
-        ticks.decimals = exponent < 0 ? -exponent : 0;
-        return ticks;
-      }
+      ticks.step = step;
+      ticks.first = first * step;
+      ticks.last = last * step;
+      ticks.decimals = exponent < 0 ? -exponent : 0;
+      if (last - first + 1 <= most) return ticks;
     }
   }
+  return ticks;
 }
 
 std::int64_t TimeStepFor(std::int64_t begin, std::int64_t end, int most) {
@@ -237,8 +257,7 @@ std::optional<PlotTimeGiven> ReadPlotTime(std::string_view text) {
   if (text.size() >= 10 && (text[4] == '-' || text[4] == '/')) {
     const char separator = text[4];
     if (!TakeDigits(text, 4, year) || !TakeChar(text, separator) || !TakeDigits(text, 2, month) ||
-        !TakeChar(text, separator) || !TakeDigits(text, 2, day) || month < 1 || month > 12 ||
-        day < 1 || day > DaysInMonth(year, month)) {
+        !TakeChar(text, separator) || !TakeDigits(text, 2, day) || !IsCivilDate(year, month, day)) {
       return std::nullopt;
     }
     given.has_date = true;
@@ -288,31 +307,6 @@ std::optional<std::int64_t> ResolvePlotTime(const PlotTimeGiven& given, PlotTime
     }
   }
   return nearest;
-}
-
-// The proleptic Gregorian calendar, counted in eras of 400 years.
-std::int64_t DaysFromCivil(int year, int month, int day) {
-  const std::int64_t y = year - (month <= 2 ? 1 : 0);
-  const std::int64_t era = FloorDiv(y, 400);
-  const std::int64_t year_of_era = y - era * 400;
-  const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + day_of_era - 719468;
-}
-
-void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
-  days += 719468;
-  const std::int64_t era = FloorDiv(days, 146097);
-  const std::int64_t day_of_era = days - era * 146097;
-  const std::int64_t year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const std::int64_t day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const std::int64_t month_index = (5 * day_of_year + 2) / 153;
-  day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
-  month = static_cast<int>(month_index < 10 ? month_index + 3 : month_index - 9);
-  year = static_cast<int>(year_of_era + era * 400 + (month <= 2 ? 1 : 0));
 }
 
 }  // namespace varo

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/civil_date.h"  // the days of the dates the axis names
+
 namespace varo {
 
 constexpr std::int64_t kPlotMsPerDay = std::int64_t{24} * 60 * 60 * 1000;
@@ -23,8 +25,11 @@ struct ValueTicks {
   int decimals = 0;  // enough to tell one mark from the next
 };
 
-// The marks for values from low to high, at most most of them: a step of 1, 2
-// or 5 times a power of ten, the range widened to whole steps.
+// The marks for values from low to high, at most most of them (three at
+// least): a step of 1, 2 or 5 times a power of ten, the range widened to whole
+// steps. Any ends give finite marks: ends beyond a float's range are held to
+// it, an end that is no number counts as 0, and a range is a millionth wide
+// at least.
 ValueTicks ValueTicksFor(double low, double high, int most);
 
 struct TimeTick {
@@ -63,9 +68,5 @@ std::optional<PlotTimeGiven> ReadPlotTime(std::string_view text);
 // recording, whose lines have none.
 std::optional<std::int64_t> ResolvePlotTime(const PlotTimeGiven& given, PlotTimeKind kind,
                                             std::int64_t first, std::int64_t last);
-
-// Days since 1970-01-01 of a civil date, and back.
-std::int64_t DaysFromCivil(int year, int month, int day);
-void CivilFromDays(std::int64_t days, int& year, int& month, int& day);
 
 }  // namespace varo

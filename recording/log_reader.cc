@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/civil_date.h"
 #include "platform/line_file.h"
 #include "platform/number_text.h"
 #include "platform/platform_error.h"
@@ -24,6 +25,10 @@ constexpr std::int64_t kMsPerDay = std::int64_t{24} * 60 * 60 * 1000;
 // day's: a recording never pauses that long, and a clock set back by an hour
 // must not add a day.
 constexpr std::int64_t kNextDayStep = kMsPerDay / 2;
+// The values the instrument can give: signed-byte counts, and in G at most
+// those counts (its smallest 1 G is one count). A line beyond them is damaged.
+constexpr double kLeastG = static_cast<double>(kLeastCount) / kLeastCountsPerG;
+constexpr double kMostG = static_cast<double>(kMostCount) / kLeastCountsPerG;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -115,15 +120,14 @@ bool Number(std::string_view text, double& value) {
   return !text.empty() && error == std::errc() && stop == end && std::isfinite(value);
 }
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const std::int64_t year_of_era = year - era * 400;
-  const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + day_of_era - 719468;
+// A value in G that the instrument can give.
+bool ValueInG(std::string_view text, double& value) {
+  return Number(text, value) && value >= kLeastG && value <= kMostG;
+}
+
+// A count that the instrument can give.
+bool Count(std::string_view text, std::int32_t& value) {
+  return SignedInteger(text, value) && value >= kLeastCount && value <= kMostCount;
 }
 
 // "2010/01/17 20:21:39.420" (separators as shape gives them) as milliseconds
@@ -149,7 +153,7 @@ bool DateTime(std::string_view stamp, std::string_view shape, std::int64_t& ms) 
   Digits(stamp.substr(20, 3), milliseconds);
   // The decoder writes what the bits say; one impossible date would make a
   // tool that reads the column fail on all of it.
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) {
+  if (!IsCivilDate(year, month, day) || hour > 23 || minute > 59 || second > 59) {
     return false;
   }
   ms = ((DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60000 +
@@ -287,8 +291,8 @@ bool LogLineReader::ReadRecording(std::string_view line, LogSample& sample) {
   if (!StampOfDay(parts.stamp, ms_of_day)) return false;
   for (int axis = 0; axis < kAxisCount; ++axis) {
     const std::string_view value = parts.values[axis];
-    // IsRecordLine has checked the digits: only a number too large to hold fails.
-    if (!Number(value, sample.g[axis])) return false;
+    // IsRecordLine has checked the digits: only a value beyond the instrument's fails.
+    if (!ValueInG(value, sample.g[axis])) return false;
     sample.g_text[axis] = value;
   }
   sample.time_text = parts.stamp;
@@ -308,7 +312,7 @@ bool LogLineReader::ReadSavedRecord(std::string_view line, LogSample& sample) co
     const std::size_t comma = rest.find(',');
     if (comma == std::string_view::npos) return false;
     const std::string_view value = rest.substr(0, comma);
-    if (!SignedInteger(value, sample.counts[axis])) return false;
+    if (!Count(value, sample.counts[axis])) return false;
     sample.g_text[axis] = value;
     sample.g[axis] = static_cast<double>(sample.counts[axis]) / counts_per_g_;
     rest.remove_prefix(comma + 1);
@@ -331,7 +335,7 @@ bool LogLineReader::ReadConvertedRecording(std::string_view line, LogSample& sam
   std::int64_t ms_of_day = 0;
   if (!StampOfDay(fields[1], ms_of_day)) return false;
   for (int axis = 0; axis < kAxisCount; ++axis) {
-    if (!Number(fields[axis + 2], sample.g[axis])) return false;
+    if (!ValueInG(fields[axis + 2], sample.g[axis])) return false;
     sample.g_text[axis] = fields[axis + 2];
   }
   sample.time_text = fields[1];
@@ -351,7 +355,8 @@ bool LogLineReader::ReadConvertedSavedLog(std::string_view line, LogSample& samp
     return false;
   }
   for (int axis = 0; axis < kAxisCount; ++axis) {
-    if (!Number(fields[axis + 1], sample.g[axis])) return false;
+    // The CSV does not keep the 1 G: held to what any model's gives.
+    if (!ValueInG(fields[axis + 1], sample.g[axis])) return false;
     sample.g_text[axis] = fields[axis + 1];
   }
   if (!SignedInteger(fields[4], sample.fourth) || fields[5].size() != 1) return false;

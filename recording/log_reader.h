@@ -51,7 +51,9 @@ class LogLineReader {
   bool FirstLineIsSample() const { return !converted_ && kind_ == LogKind::kRecording; }
   std::int32_t CountsPerG() const { return counts_per_g_; }
   // The line numbered number into sample; false for a line of another kind
-  // (damaged, cut short), which sample does not take.
+  // or a damaged one (cut short, a date no calendar has, a value the
+  // instrument cannot give: beyond -128 to 127 counts, or in G beyond what
+  // those counts give at its smallest 1 G), which sample does not take.
   bool Read(std::string_view line, std::int64_t number, LogSample& sample);
   // A recording: the time of day of its first sample, once that is read.
   std::int64_t FirstMsOfDay() const { return first_ms_of_day_; }

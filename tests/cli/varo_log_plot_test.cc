@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -278,6 +280,58 @@ TEST_F(VaroLogPlotTest, AZeroByteEndsTheLinesDrawnAndSaysSo) {
   EXPECT_NE(ran.err.find(cut + ": a zero byte after line 2 ends its text"), std::string::npos)
       << ran.err;
   EXPECT_NE(Slurp(Path("cut.svg")).find(">X 0.20 G at 10:00:00.010</text>"), std::string::npos);
+}
+
+// Values no instrument gives (one as large as a float's largest, one beyond
+// it) are damaged lines: the picture is drawn of the others, and soon.
+TEST_F(VaroLogPlotTest, ValuesTheInstrumentCannotGiveAreLeftOutAsDamaged) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"huge.csv",
+       "10:00:00.000, 000.10,000.00,001.00\r\n"
+       "10:00:00.010, " +
+           std::string(40, '1') +
+           ".00,000.00,001.00\r\n"
+           "10:00:00.020, 000.20,000.00,001.00\r\n"},
+      {"huge-converted.csv",
+       "seconds,time,x_g,y_g,z_g\r\n0.000,10:00:00.000,0.10,0.00,1.00\r\n"
+       "0.010,10:00:00.010,1e39,0,3.4e38\r\n0.020,10:00:00.020,0.20,0.00,1.00\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(Path(c.name), std::ios::binary) << c.text;
+    const Ran ran = Run({Path(c.name), "-o", Path("huge.svg")});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, Path("huge.svg") + ": 2 lines; 1 damaged lines left out\n");
+    const std::string svg = Slurp(Path("huge.svg"));
+    EXPECT_NE(svg.find(std::string(">") + c.name + "  ·  recording, 2 lines, 1 damaged left out<"),
+              std::string::npos);
+    EXPECT_NE(svg.find(">X 0.20 G at 10:00:00.020</text>"), std::string::npos);
+  }
+}
+
+// A file's name may hold any bytes: the SVG is well-formed XML all the same,
+// as a real parser reads it, with U+FFFD for each byte that is no UTF-8.
+TEST_F(VaroLogPlotTest, TheSvgOfANameThatIsNoUtf8IsWellFormedXml) {
+  const std::string name = "\xff\xfe\x01<&>.csv";
+  std::ofstream(Path(name), std::ios::binary) << "10:00:00.000, 000.10,000.00,001.00\r\n";
+  const Ran ran = Run({Path(name), "-o", Path("name.svg")});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const std::string svg = Slurp(Path("name.svg"));
+  QXmlStreamReader xml(QByteArray::fromStdString(svg));
+  QStringList texts;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text") {
+      texts << xml.readElementText();
+    }
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber()
+                               << " of\n"
+                               << svg;
+  EXPECT_TRUE(texts.contains(QString::fromUtf8("\uFFFD\uFFFD?<&>.csv  ·  recording, 1 line")))
+      << texts.join(QLatin1Char('|')).toStdString();
 }
 
 struct BadCase {

@@ -35,6 +35,10 @@ std::ostream& operator<<(std::ostream& out, const Sample& s) {
 
 // 2010-01-17 20:21:39.420 in milliseconds since 1970.
 constexpr std::int64_t kJan17 = 1263759699420;
+// Midnights of 2024-02-29, 2000-02-29 and 2025-12-31.
+constexpr std::int64_t kLeapDay2024 = 1709164800000;
+constexpr std::int64_t kLeapDay2000 = 951782400000;
+constexpr std::int64_t kNewYearsEve2025 = 1767139200000;
 
 TEST(LogReaderTest, ReadsEveryKindOfFileLineByLine) {
   struct Case {
@@ -57,13 +61,81 @@ TEST(LogReaderTest, ReadsEveryKindOfFileLineByLine) {
        {{1, 0, -0.5, 0, 1, false, 0}, {2, 5, -0.48, -0.02, 1, false, 0}},
        0},
       {"a recording across midnight, in 12-hour time",
-       "11:59:59 PM.995, 000.50,-00.24,001.00\r\n12:00:00 AM.000, 1016.00,-00.24,001.00\r\n",
+       "11:59:59 PM.995, 000.50,-00.24,001.00\r\n12:00:00 AM.000, -128.00,-00.24,001.00\r\n",
        LogKind::kRecording,
        false,
        0,
        86399995,
-       {{1, 0, 0.5, -0.24, 1, false, 0}, {2, 5, 1016, -0.24, 1, false, 0}},
+       {{1, 0, 0.5, -0.24, 1, false, 0}, {2, 5, -128, -0.24, 1, false, 0}},
        0},
+      {"12-hour times run from 1 to 12",
+       "12:30:00 AM.000, 000.50,-00.24,001.00\r\n13:05:07 PM.010, 000.50,-00.24,001.00\r\n"
+       "0:05:07 AM.020, 000.50,-00.24,001.00\r\n1:05:07 PM.030, 000.50,-00.24,001.00\r\n",
+       LogKind::kRecording,
+       false,
+       0,
+       1800000,
+       {{1, 0, 0.5, -0.24, 1, false, 0}, {4, 47107030 - 1800000, 0.5, -0.24, 1, false, 0}},
+       2},
+      // The instrument counts in signed bytes, and its smallest 1 G is one
+      // count: no recording holds a value below -128 G or above 127 G.
+      {"values the instrument cannot give are damaged lines",
+       "10:00:00.000, 127.00,-128.00,000.00\r\n10:00:00.010, 127.01,000.00,000.00\r\n"
+       "10:00:00.020, 000.00,-128.01,000.00\r\n10:00:00.030, 1016.00,000.00,000.00\r\n"
+       "10:00:00.040, 000.00,000.00,1111111111111111111111111111111111111111.00\r\n",
+       LogKind::kRecording,
+       false,
+       0,
+       36000000,
+       {{1, 0, 127, -128, 0, false, 0}},
+       4},
+      {"counts the instrument cannot give are damaged lines",
+       "@1G=001\r\n2010/01/17 20:21:39.420,0127,-128,0000,-17.8\r\n"
+       "2010/01/17 20:21:39.420,0128,0000,0000,-17.8\r\n"
+       "2010/01/17 20:21:39.420,0000,-129,0000,-17.8\r\n"
+       "2010/01/17 20:21:39.420,0000,0000,999999999,-17.8\r\n",
+       LogKind::kSavedLog,
+       false,
+       1,
+       0,
+       {{2, kJan17, 127, -128, 0, true, -17}},
+       3},
+      {"converted values beyond the instrument's, or beyond any float, are damaged rows",
+       "seconds,time,x_g,y_g,z_g\r\n0.000,10:00:00.000,127,-128,0\r\n"
+       "0.010,10:00:00.010,1e39,0,0\r\n0.020,10:00:00.020,0,-3.4e38,0\r\n"
+       "0.030,10:00:00.030,0,0,127.001\r\n0.040,10:00:00.040,-1.28e2,0,0\r\n",
+       LogKind::kRecording,
+       true,
+       0,
+       36000000,
+       {{2, 0, 127, -128, 0, false, 0}, {6, 40, -128, 0, 0, false, 0}},
+       3},
+      {"dates that no calendar has are damaged lines",
+       "@1G=050\r\n2024/02/29 00:00:00.000,0000,0000,0050,000.0\r\n"
+       "2025/02/29 00:00:00.000,0000,0000,0050,000.0\r\n"
+       "2000/02/29 00:00:00.000,0000,0000,0050,000.0\r\n"
+       "2100/02/29 00:00:00.000,0000,0000,0050,000.0\r\n"
+       "2025/02/30 10:00:00.000,0000,0000,0050,000.0\r\n"
+       "2025/04/31 10:00:00.000,0000,0000,0050,000.0\r\n"
+       "2025/12/31 00:00:00.000,0000,0000,0050,000.0\r\n",
+       LogKind::kSavedLog,
+       false,
+       50,
+       0,
+       {{2, kLeapDay2024, 0, 0, 1, true, 0},
+        {4, kLeapDay2000, 0, 0, 1, true, 0},
+        {8, kNewYearsEve2025, 0, 0, 1, true, 0}},
+       4},
+      {"converted dates that no calendar has are damaged rows",
+       "time,x_g,y_g,z_g,fourth,flag\r\n2024-02-29T00:00:00.000,0,0,1,0,0\r\n"
+       "2025-02-29T00:00:00.000,0,0,1,0,0\r\n2100-02-29T00:00:00.000,0,0,1,0,0\r\n"
+       "2025-02-30T10:00:00.000,0,0,1,0,0\r\n",
+       LogKind::kSavedLog,
+       true,
+       0,
+       0,
+       {{2, kLeapDay2024, 0, 0, 1, true, 0}},
+       3},
       {"a saved log at its own 1 G",
        "@1G=040\r\n2010/01/17 20:21:39.420,-112,-085,0050,-17.8\r\n"
        "2010/01/18 20:21:39.420,0001,0000,0040,025.2\r\n",

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -75,6 +76,24 @@ TEST(PlotEnvelopeTest, TenThousandYearsOverTheWidestPictureKeepTheirColumns) {
   EXPECT_EQ(envelope.ColumnOf(0), 9999);  // the span counts its last millisecond in
   EXPECT_EQ(envelope.ColumnOf(kYears / 2), 19999);
   EXPECT_EQ(envelope.ColumnOf(kYears * 2), 40000);
+}
+
+// The envelope keeps floats: a value beyond their range (which converting
+// would leave undefined, and which a picture cannot scale) is held to it.
+TEST(PlotEnvelopeTest, ValuesBeyondAFloatAreHeldToItsLargest) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  PlotEnvelope envelope(2, 0, 1);
+  envelope.Add(At(0, 1e39, -1e39, 3.4e38));
+  envelope.Add(At(1, kInf, -kInf, -3.4e38));
+  const PlotColumn& first = envelope.At(0);
+  EXPECT_EQ(first.high[0], kLargest);
+  EXPECT_EQ(first.low[1], -kLargest);
+  EXPECT_EQ(first.high[2], 3.4e38F);
+  const PlotColumn& second = envelope.At(1);
+  EXPECT_EQ(second.high[0], kLargest);
+  EXPECT_EQ(second.low[1], -kLargest);
+  EXPECT_EQ(second.low[2], -3.4e38F);
 }
 
 template <typename T>
@@ -161,6 +180,47 @@ TEST_F(PlotPictureTest, TheSvgHasOneElementPerShapeAndEscapesTexts) {
     ++elements;
   }
   EXPECT_EQ(elements, drawing.shapes.size() + 2);  // and the svg element, opened and closed
+}
+
+// n times U+FFFD.
+std::string Replaced(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "\xEF\xBF\xBD";
+  return out;
+}
+
+// Every text is written as well-formed UTF-8 character data of XML 1.0,
+// whatever the bytes of the file name it comes from.
+TEST(PlotSvgTest, WritesEveryTextAsXmlCharacters) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string written;
+  } cases[] = {
+      {"markup", "<&>\"", "&lt;&amp;&gt;&quot;"},
+      {"control characters", std::string("a\x01\x1f\tb\0c", 7), "a???b?c"},
+      {"UTF-8 kept", "Gr\xC3\xBC\xC3\x9F \xC2\xB7 \xE2\x82\xAC \xF0\x9F\x93\x88 \x7f",
+       "Gr\xC3\xBC\xC3\x9F \xC2\xB7 \xE2\x82\xAC \xF0\x9F\x93\x88 \x7f"},
+      {"bytes that are no UTF-8", "\xff\xfe.csv", Replaced(2) + ".csv"},
+      {"a lone continuation byte", "a\x80z", "a" + Replaced(1) + "z"},
+      {"overlong forms", "\xC0\xAF\xE0\x80\xAF", Replaced(5)},
+      {"a surrogate", "\xED\xA0\x80", Replaced(3)},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", Replaced(4)},
+      {"cut at the end", "x\xE2\x82", "x" + Replaced(1)},
+      {"cut by the next character", "\xF0\x9F\x93<", Replaced(1) + "&lt;"},
+      {"noncharacters", "\xEF\xBF\xBE\xEF\xBF\xBF", Replaced(2)},
+  };
+  for (const auto& c : cases) {
+    const PlotDrawing drawing{
+        100, 100, {PlotText{1, 2, c.text, kBlack, 12, PlotAnchor::kStart, false}}};
+    const std::string svg = PlotSvg(drawing);
+    const std::string opened = "text-anchor=\"start\">";
+    const std::size_t start = svg.find(opened);
+    const std::size_t end = svg.find("</text>");
+    ASSERT_NE(start, std::string::npos) << c.name;
+    ASSERT_NE(end, std::string::npos) << c.name;
+    EXPECT_EQ(svg.substr(start + opened.size(), end - start - opened.size()), c.written) << c.name;
+  }
 }
 
 }  // namespace

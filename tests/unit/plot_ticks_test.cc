@@ -1,8 +1,13 @@
 #include "chart/plot_ticks.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +49,86 @@ INSTANTIATE_TEST_SUITE_P(Table, ValueTicksTest,
                                            ValueCase{-0.02, 0.03, 12, 0.005, -0.02, 0.03, 3},
                                            ValueCase{-150.0, 1016.0, 10, 200.0, -200.0, 1200.0, 0},
                                            // A flat trace at zero still gets an axis around it.
-                                           ValueCase{0.0, 0.0, 10, 0.2, -0.6, 0.6, 1}));
+                                           ValueCase{0.0, 0.0, 10, 0.2, -0.6, 0.6, 1},
+                                           // Across zero three marks are the fewest.
+                                           ValueCase{-0.1, 0.1, 2, 0.1, -0.1, 0.1, 1},
+                                           ValueCase{5.0, 1.0, 10, 0.5, 1.0, 5.0, 1}));
+
+struct HostileRange {
+  const char* name;
+  double low;
+  double high;
+  int most;
+};
+
+void PrintTo(const HostileRange& c, std::ostream* os) { *os << c.name; }
+
+class HostileValueTicksTest : public ::testing::TestWithParam<HostileRange> {};
+
+// The ticks are worked out in a child process that the alarm ends: a range
+// that never gets its marks fails here instead of holding up the suite.
+constexpr unsigned kTicksWaitSeconds = 30;
+
+TEST_P(HostileValueTicksTest, GetsFewFiniteMarksOverWhatCanBeDrawn) {
+  const HostileRange& c = GetParam();
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t pid = ::fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    ::alarm(kTicksWaitSeconds);
+    const ValueTicks ticks = ValueTicksFor(c.low, c.high, c.most);
+    const bool sent = ::write(pipe_ends[1], &ticks, sizeof ticks) == sizeof ticks;
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipe_ends[1]);
+  ValueTicks ticks;
+  const ssize_t got = ::read(pipe_ends[0], &ticks, sizeof ticks);
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "no marks within " << kTicksWaitSeconds << " s, or the child failed";
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof ticks));
+  ASSERT_TRUE(std::isfinite(ticks.step) && std::isfinite(ticks.first) && std::isfinite(ticks.last))
+      << ticks.step << " " << ticks.first << " " << ticks.last;
+  EXPECT_GT(ticks.step, 0);
+  EXPECT_LT(ticks.first, ticks.last);
+  const double marks = std::round((ticks.last - ticks.first) / ticks.step) + 1;
+  EXPECT_LE(marks, std::max(c.most, 3));
+  EXPECT_GE(ticks.decimals, 0);
+  EXPECT_LE(ticks.decimals, 8);  // a millionth of the axis at most, in a short label
+  // What a float holds is covered, but for the slack that keeps an end lying
+  // on a mark from widening the axis.
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  const double slack = ticks.step * 1e-6;
+  for (const double end : {c.low, c.high}) {
+    if (std::isnan(end)) continue;
+    EXPECT_LE(ticks.first, std::clamp(end, -kLargest, kLargest) + slack);
+    EXPECT_GE(ticks.last, std::clamp(end, -kLargest, kLargest) - slack);
+  }
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kMostDouble = std::numeric_limits<double>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileValueTicksTest,
+    ::testing::Values(
+        HostileRange{"Infinite", -kInf, kInf, 10}, HostileRange{"InfiniteAbove", 0, kInf, 10},
+        HostileRange{"InfiniteBelow", -kInf, 0, 10}, HostileRange{"NoNumbers", kNan, kNan, 10},
+        HostileRange{"NoNumberAbove", -1, kNan, 10}, HostileRange{"NoNumberBelow", kNan, 1, 10},
+        HostileRange{"BeyondAFloat", -1e39, 1e39, 10},
+        HostileRange{"TheWholeDouble", -kMostDouble, kMostDouble, 10},
+        HostileRange{"FlatAtAHugeValue", 1e300, 1e300, 10},
+        HostileRange{"FlatAtTheLargestFloat", 3.4e38, 3.4e38, 10},
+        HostileRange{"ASpeckAboveZero", 0, 1e-320, 10},
+        HostileRange{"ANarrowRangeAway", 1.0, 1.0 + 1e-12, 10},
+        HostileRange{"NoMarksAsked", -3, 3, 0}, HostileRange{"ManyMarks", -1, 1, 1000000}),
+    [](const ::testing::TestParamInfo<HostileRange>& info) {
+      return std::string(info.param.name);
+    });
 
 struct TimeCase {
   std::int64_t begin;
@@ -128,21 +212,24 @@ TEST(PlotTimeTest, ReadsTheFormsTheAxisShows) {
     std::int64_t day;
     std::int64_t ms_of_day;
   };
-  for (const Case& c : {Case{"13:05", false, 0, 13 * kHour + 5 * kMinute},
-                        Case{"9:05:07", false, 0, 9 * kHour + 5 * kMinute + 7 * kSecond},
-                        Case{"10:05:07.12", false, 0, 10 * kHour + 5 * kMinute + 7120},
-                        Case{"2026-12-24 22:00", true, kChristmasEve, 22 * kHour},
-                        Case{"2026/12/24 22:00:01.120", true, kChristmasEve, 22 * kHour + 1120},
-                        Case{"2026-12-24T00:00:00", true, kChristmasEve, 0},
-                        Case{"2026-12-24", true, kChristmasEve, 0}}) {
+  for (const Case& c :
+       {Case{"13:05", false, 0, 13 * kHour + 5 * kMinute},
+        Case{"9:05:07", false, 0, 9 * kHour + 5 * kMinute + 7 * kSecond},
+        Case{"10:05:07.12", false, 0, 10 * kHour + 5 * kMinute + 7120},
+        Case{"2026-12-24 22:00", true, kChristmasEve, 22 * kHour},
+        Case{"2026/12/24 22:00:01.120", true, kChristmasEve, 22 * kHour + 1120},
+        Case{"2026-12-24T00:00:00", true, kChristmasEve, 0},
+        Case{"2026-12-24", true, kChristmasEve, 0},
+        Case{"2024-02-29", true, kChristmasEve - 1029, 0}, Case{"2000-02-29", true, 11016, 0}}) {
     const std::optional<PlotTimeGiven> given = ReadPlotTime(c.text);
     ASSERT_TRUE(given) << c.text;
     EXPECT_EQ(given->has_date, c.has_date) << c.text;
     EXPECT_EQ(given->day, c.day) << c.text;
     EXPECT_EQ(given->ms_of_day, c.ms_of_day) << c.text;
   }
-  for (const char* bad : {"", "13", "24:00", "13:60", "13:05:07.1234", "13:05x", "2026-02-30",
-                          "2026-13-01 10:00", "2026-12-24 ", "tomorrow", "10s"}) {
+  for (const char* bad :
+       {"", "13", "24:00", "13:60", "13:05:07.1234", "13:05x", "2026-02-30", "2025-02-29",
+        "2100-02-29", "2026-04-31", "2026-13-01 10:00", "2026-12-24 ", "tomorrow", "10s"}) {
     EXPECT_FALSE(ReadPlotTime(bad)) << bad;
   }
 }
