@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "qt/error_boxes.h"
 #include "qt/main_window.h"
 #include "tests/doubles/form_fixture.h"
+#include "tests/doubles/test_files.h"
 
 namespace varo {
 namespace {
@@ -112,6 +114,32 @@ void BM_ShellChartRepaint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ShellChartRepaint);
+
+// A replay of a file of one line of range(0) MB (0: one real-time line), chosen,
+// loaded, shown below the chart and laid out, as the window runs it: its time
+// here, its peak memory under /usr/bin/time -v with --benchmark_filter naming
+// one size.
+void BM_ShellReplayOneLongLine(benchmark::State& state) {
+  testing::TempFolder folder;
+  const std::string path = folder / "one-line.csv";
+  {
+    std::ofstream file(path, std::ios::binary);
+    const std::string piece(std::size_t{1} << 20, 'x');
+    for (std::int64_t mb = 0; mb < state.range(0); ++mb) file << piece;
+    if (state.range(0) == 0) file << "9:05:07.100, 001.00,-00.50,002.00";
+    file << "\r\n";
+  }
+  Shell shell;
+  TForm1& form = shell.world.form;
+  for (auto _ : state) {
+    shell.world.dialogs.AnswerFile(path);
+    shell.window.RunEvent([&form] { form.Button3Click(); });
+    QCoreApplication::processEvents();
+  }
+  if (form.LogLines.Count() != 1) state.SkipWithError("the line was not loaded");
+  state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+}
+BENCHMARK(BM_ShellReplayOneLongLine)->Arg(0)->Arg(50)->Arg(100)->Iterations(1);
 
 }  // namespace
 }  // namespace varo
