@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "link/buffer_take.h"
@@ -21,6 +23,26 @@ constexpr char kShortfallEnd[] =
 
 constexpr char kNothingToReplay[] =
     "There is nothing to replay: no log is held and no file with lines was chosen.";
+
+// Label20 is 504 pixels wide in a small fixed font, some 80 characters: a first
+// line longer than this many bytes is cut, so that a file of one huge line does
+// not go into the label whole.
+constexpr std::size_t kShownFirstLineBytes = 256;
+constexpr char kCutMark[] = "\xE2\x80\xA6";  // "…"
+// A UTF-8 character has at most three bytes behind its first.
+constexpr int kMostFollowingBytes = 3;
+
+// The first line as the status label shows it: whole when it fits, else cut
+// before the first byte of a character, with "…" behind.
+std::string ShownFirstLine(std::string_view line) {
+  if (line.size() <= kShownFirstLineBytes) return std::string(line);
+  std::size_t cut = kShownFirstLineBytes;
+  const auto follows = [&line](std::size_t at) {
+    return (static_cast<unsigned char>(line[at]) & 0xC0U) == 0x80U;
+  };
+  for (int back = 0; back < kMostFollowingBytes && cut > 0 && follows(cut); ++back) --cut;
+  return std::string(line.substr(0, cut)) + kCutMark;
+}
 
 // The block as Memo1 shows it: one line a record, up to its first 0 byte.
 std::string BlockText(const std::uint8_t* block, int size) {
@@ -110,7 +132,8 @@ void TForm1::Button3Click() {
   OpenDialog1.filter = kReplayFilter;
   if (services_.dialogs.ExecuteOpen(OpenDialog1)) LogLines.LoadFromFile(OpenDialog1.file_name);
   if (LogLines.Count() == 0) throw PlatformError(kNothingToReplay);
-  Label20.SetCaption(LogLines.Get(0) + "  " + ReplayExtent() + "  " + OpenDialog1.file_name);
+  Label20.SetCaption(ShownFirstLine(LogLines.Get(0)) + "  " + ReplayExtent() + "  " +
+                     OpenDialog1.file_name);
   Label20.SetVisible(true);
   chart.DrawReplayGrid(Scale());
   ResetExtremes(stats);

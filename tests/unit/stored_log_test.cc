@@ -374,6 +374,59 @@ TEST(StoredLogTest, TheReplaysStatusSaysHowMuchOfTheFileTheChartShows) {
   }
 }
 
+// The status label shows the first line whole up to 256 bytes, else its first
+// 256 bytes cut back to a character's first byte, with "…" behind; the replay
+// reads the whole line all the same.
+TEST(StoredLogTest, TheReplaysFirstLineIsShownWholeOrCutToWhatTheLabelHolds) {
+  const std::string kEllipsis = "\xE2\x80\xA6";
+  const std::string kHiragana = "\xE3\x81\x82";  // three bytes
+  const std::string kFace = "\xF0\x9F\x98\x80";  // four bytes
+  const std::string kScale25 = "@1G=025 ";       // 8 bytes, then a note
+  const std::string kCounts = "2010/01/17 20:21:39.420,0025,-050,0050,000.0";
+  const std::string kInG = "120, 001.00,-00.50,002.00";
+  const auto times = [](const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string first;
+    std::string second;  // none: the first line is the file's only line
+    std::string shown;
+    const char* x_stats;
+  } cases[] = {
+      {"a line that fits", "@1G=050", "2010/01/17 20:21:39.420,0050,0000,0050,000.0", "@1G=050",
+       "max=1.00 min=1.00 avr=1.00"},
+      {"a line of 256 bytes", kScale25 + std::string(248, 'n'), kCounts,
+       kScale25 + std::string(248, 'n'), "max=1.00 min=1.00 avr=1.00"},
+      {"a line of 257 bytes", kScale25 + std::string(249, 'n'), kCounts,
+       kScale25 + std::string(248, 'n') + kEllipsis, "max=1.00 min=1.00 avr=1.00"},
+      {"a line of a million bytes", kScale25 + std::string(1000000, 'n'), kCounts,
+       kScale25 + std::string(248, 'n') + kEllipsis, "max=1.00 min=1.00 avr=1.00"},
+      {"three-byte characters, the bound inside one", times(kHiragana, 100), kInG,
+       times(kHiragana, 85) + kEllipsis, "max=1.00 min=1.00 avr=1.00"},
+      {"four-byte characters, the bound on a last byte", "a" + times(kFace, 100), kInG,
+       "a" + times(kFace, 63) + kEllipsis, "max=1.00 min=1.00 avr=1.00"},
+      {"a real-time line with a long time text",
+       std::string(300, '9') + ".100, 002.00,-00.50,002.00", "", std::string(256, '9') + kEllipsis,
+       "max=2.00 min=2.00 avr=2.00"},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool two = !c.second.empty();
+    WriteFile(folder / "run.csv", c.first + "\r\n" + (two ? c.second + "\r\n" : ""));
+    FormFixture f;
+    f.dialogs.AnswerFile(folder / "run.csv");
+    f.form.Button3Click();
+    EXPECT_EQ(f.form.Label20.Caption(), c.shown + "  " + (two ? "lines 1-2 of 2" : "line 1 of 1") +
+                                            "  " + folder / "run.csv");
+    EXPECT_EQ(f.form.LogLines.Get(0), c.first);
+    EXPECT_EQ(f.form.Label14.Caption(), c.x_stats);
+  }
+}
+
 TEST(StoredLogTest, ARealTimeFileReplaysFromItsFirstLine) {
   FormFixture f;
   f.form.LogLines.Add("9:05:07.100, 001.00,-00.50,002.00");
