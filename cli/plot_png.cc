@@ -10,8 +10,12 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QString>
+#include <cstdint>
+#include <string>
 #include <type_traits>
 #include <variant>
+
+#include "platform/platform_error.h"
 
 namespace varo {
 
@@ -20,6 +24,8 @@ namespace {
 // The font the SVG asks for first, so both pictures read alike.
 constexpr char kFontFamily[] = "DejaVu Sans";
 constexpr double kMarkerWidth = 1.5;
+constexpr std::int64_t kBytesPerPixel = 4;  // Format_RGB32
+constexpr std::int64_t kMegabyte = std::int64_t{1} << 20;
 
 QColor ToQColor(Color color) {
   return QColor::fromRgb(static_cast<QRgb>(0xFF000000U | (color & 0xFFFFFFU)));
@@ -79,6 +85,17 @@ class ShapePainter {
 
 QByteArray PlotPng(const PlotDrawing& drawing) {
   QImage image(drawing.width, drawing.height, QImage::Format_RGB32);
+  // Qt leaves the image empty when its memory is not to be had.
+  if (image.isNull()) {
+    const std::int64_t megabytes =
+        (static_cast<std::int64_t>(drawing.width) * drawing.height * kBytesPerPixel + kMegabyte -
+         1) /
+        kMegabyte;
+    throw PlatformError("Cannot make a picture of " + std::to_string(drawing.width) + "x" +
+                        std::to_string(drawing.height) + " pixels: the " +
+                        std::to_string(megabytes) +
+                        " MB it needs are not to be had. A smaller --size needs less.");
+  }
   image.fill(Qt::white);
   {
     QPainter painter(&image);
@@ -88,7 +105,10 @@ QByteArray PlotPng(const PlotDrawing& drawing) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  if (!image.save(&buffer, "PNG") || png.isEmpty()) {
+    throw PlatformError("Cannot encode the picture of " + std::to_string(drawing.width) + "x" +
+                        std::to_string(drawing.height) + " pixels as PNG.");
+  }
   return png;
 }
 

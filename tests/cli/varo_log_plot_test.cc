@@ -21,13 +21,29 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VARO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef VARO_ADDRESS_SANITIZER
+#define VARO_ADDRESS_SANITIZER 0
+#endif
 
 namespace varo::testing {
 namespace {
 
 constexpr std::chrono::seconds kPlotWait{30};
+// Room a child short of memory has beyond the test's own address space: enough
+// to start and read a file, not enough for the painter's image of the largest
+// picture (8192 x 8192 pixels, 256 MB).
+constexpr rlim_t kShortOfMemoryRoom = rlim_t{192} << 20;
 
 struct Ran {
   int status = -1;
@@ -38,6 +54,26 @@ struct Ran {
 std::string Slurp(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The test's own address space in bytes: under an emulator it holds what the
+// emulator takes for itself, which the child needs as well.
+rlim_t OwnAddressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// The files in a folder, by name.
+std::set<std::string> NamesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
 }
 
 // A folder of the test's own, and varo-log run in it without a display.
@@ -53,17 +89,20 @@ class VaroLogPlotTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return root_ + "/" + name; }
 
   // How the child starts beyond its arguments: with a file size limit (its
-  // SIGXFSZ left as a shell leaves it), or with a signal waiting for it (blocked,
-  // then raised), which the program takes once it unblocks it.
+  // SIGXFSZ left as a shell leaves it), with a signal waiting for it (blocked,
+  // then raised), which the program takes once it unblocks it, or short of
+  // memory: a large allocation fails as on a computer without the memory for it.
   struct Child {
     rlim_t file_size_limit = 0;
     int pending_signal = 0;
+    bool short_of_memory = false;
   };
 
   Ran Run(const std::vector<std::string>& args) const { return Run(args, Child()); }
   Ran Run(const std::vector<std::string>& args, const Child& child) const {
     const std::string out = Path("stdout");
     const std::string err = Path("stderr");
+    [[maybe_unused]] const rlim_t address_space = OwnAddressSpace() + kShortOfMemoryRoom;
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::signal(SIGXFSZ, SIG_DFL);
@@ -81,6 +120,20 @@ class VaroLogPlotTest : public ::testing::Test {
       ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
       ::unsetenv("QT_QPA_PLATFORM");
+      if (child.short_of_memory) {
+#if VARO_ADDRESS_SANITIZER
+        // The sanitizer's shadow takes more address space than any limit
+        // leaves: its allocator refuses the large allocation instead.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        const std::string more = std::string(options != nullptr ? options : "") +
+                                 ":allocator_may_return_null=1:max_allocation_size_mb=" +
+                                 std::to_string(kShortOfMemoryRoom >> 20);
+        ::setenv("ASAN_OPTIONS", more.c_str(), 1);
+#else
+        const rlimit limit{address_space, address_space};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+#endif
+      }
       const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(out_fd, 1);
@@ -339,6 +392,7 @@ struct BadCase {
   std::vector<std::string> args;  // "{dir}" stands for the test's folder
   int status;
   std::string err_holds;
+  bool short_of_memory = false;
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -358,14 +412,19 @@ TEST_P(VaroLogPlotBadTest, SaysWhyAndWritesNothing) {
     if (arg.rfind("{dir}", 0) == 0) arg.replace(0, 5, root_);
     args.push_back(arg);
   }
-  if (std::find(args.begin(), args.end(), "-o") == args.end()) {
-    args.insert(args.end(), {"-o", Path("out.svg")});
-  }
-  const Ran ran = Run(args);
+  const auto out = std::find(args.begin(), args.end(), "-o");
+  const std::string picture = out != args.end() && out + 1 != args.end() ? out[1] : Path("out.svg");
+  if (out == args.end()) args.insert(args.end(), {"-o", picture});
+  std::set<std::string> before = NamesIn(root_);
+  before.insert({"stdout", "stderr"});
+  Child child;
+  child.short_of_memory = c.short_of_memory;
+  const Ran ran = Run(args, child);
   EXPECT_EQ(ran.status, c.status) << ran.err;
   EXPECT_NE(ran.err.find(c.err_holds), std::string::npos) << ran.err;
   EXPECT_EQ(ran.out, "");
-  EXPECT_FALSE(std::filesystem::exists(Path("out.svg")));
+  EXPECT_FALSE(std::filesystem::exists(picture));
+  EXPECT_EQ(NamesIn(root_), before);
 }
 
 const BadCase kBadCases[] = {
@@ -383,6 +442,15 @@ const BadCase kBadCases[] = {
     {"ASizeWithoutHeight", {"{dir}/ok.csv", "--size", "800x"}, 2, "no picture size '800x'"},
     {"ASizeTooSmall", {"{dir}/ok.csv", "--size", "100x100"}, 2, "no picture size"},
     {"ASizeOfWords", {"{dir}/ok.csv", "--size", "big"}, 2, "no picture size"},
+    {"APngIntoAMissingFolder",
+     {"{dir}/ok.csv", "-o", "{dir}/missing/out.png"},
+     1,
+     "/missing/out.png"},
+    {"APngWithoutTheMemoryForItsPicture",
+     {"{dir}/ok.csv", "--size", "8192x8192", "-o", "{dir}/big.png"},
+     1,
+     "Cannot make a picture of 8192x8192 pixels: the 256 MB it needs are not to be had.",
+     true},
     {"TooLowForItsPanels", {"{dir}/ok.csv", "{dir}/ok.csv", "--size", "800x200"}, 2, "no room"},
     {"AnHourPastTheDay", {"{dir}/ok.csv", "--from", "24:00"}, 2, "--from: no time '24:00'"},
     {"ADateForARecording", {"{dir}/ok.csv", "--to", "2026-12-24 10:00"}, 2, "have no date"},
