@@ -232,6 +232,13 @@ int RunPlot(const PlotCommand& command, char* program) {
   }
 }
 
+// The sizes --size takes.
+std::string PlotSizes() {
+  return "from " + std::to_string(varo::kPlotMinWidth) + "x" +
+         std::to_string(varo::kPlotMinPanelHeight) + " to " + std::to_string(varo::kPlotMaxSide) +
+         "x" + std::to_string(varo::kPlotMaxSide);
+}
+
 // The plot's texts read, or the first mistake in them.
 std::optional<std::string> ReadPlotCommand(PlotCommand& command, const std::string& size,
                                            const std::string& from, const std::string& to) {
@@ -240,10 +247,8 @@ std::optional<std::string> ReadPlotCommand(PlotCommand& command, const std::stri
   if (!size.empty()) {
     const std::optional<std::pair<int, int>> read = varo::ReadPlotSize(size);
     if (!read) {
-      return "no picture size '" + size + "'; give WIDTHxHEIGHT in pixels, each from " +
-             std::to_string(varo::kPlotMinWidth) + " (width) or " +
-             std::to_string(varo::kPlotMinPanelHeight) + " (height) to " +
-             std::to_string(varo::kPlotMaxSide) + ", such as 1200x480.";
+      return "no picture size '" + size + "'; give WIDTHxHEIGHT in pixels, " + PlotSizes() +
+             ", such as 1200x480.";
     }
     request.width = read->first;
     request.height = read->second;
@@ -392,8 +397,8 @@ int Run(int argc, char** argv) {
                    "first FILE without .csv, then .png)")
       ->type_name("OUT");
   plot->add_option("--size", size_text,
-                   "The picture's width and height in pixels (default 1200 wide, 480 high "
-                   "per panel)")
+                   "The picture's width and height in pixels, " + PlotSizes() +
+                       " (default 1200 wide, 480 high per panel)")
       ->type_name("WxH");
   plot->add_option("--from", from_text,
                    "Draw from this time on: 13:05, 13:05:07.120, or for a saved log "

@@ -19,7 +19,9 @@ enum class PlotFormat { kPng, kSvg };
 // The picture's default width, and its height per panel.
 constexpr int kPlotDefaultWidth = 1200;
 constexpr int kPlotDefaultPanelHeight = 480;
-constexpr int kPlotMaxSide = 20000;
+// The longest side a picture may have: more than a screen or a page printed at
+// 600 dpi uses, and at most 256 MB for the painter's image.
+constexpr int kPlotMaxSide = 8192;
 
 struct PlotRequest {
   std::vector<std::string> files;
