@@ -374,7 +374,10 @@ int Run(int argc, char** argv) {
                    "Start a new file after this long: 10s, 1min, 10min, "
                    "30min, 60min or 120min (1min)")
       ->type_name("INTERVAL");
-  record->add_option("--for", for_text, "End the recording after this long (30s, 10min, 2h)")
+  record
+      ->add_option("--for", for_text,
+                   "End the recording after this long (30s, 10min, 2h), at most " +
+                       varo::LongestRunTimeText())
       ->type_name("DURATION");
   record->add_flag("--once", record_request.once,
                    "End the run (status 1) when the port goes away, instead of searching "
@@ -462,6 +465,11 @@ int Run(int argc, char** argv) {
     }
     if (!for_text.empty() && !(record_request.run_for = varo::DurationOf(for_text))) {
       Fail("record: no run time '" + for_text + "'; give one such as 30s, 10min or 2h.");
+      return kBadCommandLine;
+    }
+    if (record_request.run_for && *record_request.run_for > varo::kLongestRunTime) {
+      Fail("record: the run time '" + for_text + "' is longer than the longest, " +
+           varo::LongestRunTimeText() + "; without --for the recording goes on until stopped.");
       return kBadCommandLine;
     }
   }

@@ -85,43 +85,18 @@ std::optional<std::int32_t> SaveIntervalOf(const std::string& text) {
   return std::nullopt;
 }
 
-std::optional<std::chrono::milliseconds> DurationOf(const std::string& text) {
-  std::size_t digits = 0;
-  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-  if (digits == 0 || digits > 9) return std::nullopt;
-  const long long count = std::stoll(text.substr(0, digits));
-  const std::string unit = text.substr(digits);
-  long long ms = 0;
-  if (unit == "ms") {
-    ms = count;
-  } else if (unit == "s" || unit.empty()) {
-    ms = count * 1000;
-  } else if (unit == "min") {
-    ms = count * 60 * 1000;
-  } else if (unit == "h") {
-    ms = count * 3600 * 1000;
-  } else {
-    return std::nullopt;
-  }
-  if (ms <= 0) return std::nullopt;
-  return std::chrono::milliseconds(ms);
-}
-
 namespace {
-
-double SecondsSince(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 // One run of `record`: live frames into the recorder's files, from the first
 // answer of the instrument to a signal, the run time or a failure, across
 // every time the port goes away and the instrument answers again.
 class RecordRun {
  public:
-  RecordRun(LogSession& session, const RecordRequest& request, const bool& stop)
+  RecordRun(LogSession& session, const RecordRequest& request, const bool& stop, SteadyNow now)
       : session_(session),
         request_(request),
         stop_(stop),
+        now_(std::move(now)),
         terminal_(::isatty(1) != 0),
         choice_(request.base),
         recorder_(settings_, choice_, status_, clock_, files_) {
@@ -156,10 +131,14 @@ class RecordRun {
     if (terminal_) std::cout << "\r\033[K" << std::flush;
   }
   void PrintSummary();
+  double SecondsSince(std::chrono::steady_clock::time_point from) const {
+    return std::chrono::duration<double>(now_() - from).count();
+  }
 
   LogSession& session_;
   const RecordRequest& request_;
   const bool& stop_;
+  const SteadyNow now_;
   const bool terminal_;
   RecorderSettings settings_;
   BaseChoice choice_;
@@ -236,7 +215,7 @@ bool RecordRun::AwaitInstrument() {
   ClearStatusLine();
   std::cerr << "varo-log: " << session_.Failure() << " Searching for it again.\n" << std::flush;
   ++gaps_;
-  const auto lost = std::chrono::steady_clock::now();
+  const auto lost = now_();
   searching_ = true;
   const bool back = session_.FindInstrumentAgain([this] { return Ended(); }, kReportWait);
   searching_ = false;
@@ -282,16 +261,32 @@ int RecordRun::Run() {
     std::cerr << "varo-log: " << session_.Failure() << "\n";
     return 1;
   }
-  started_ = std::chrono::steady_clock::now();
+  started_ = now_();
   if (!BeginFile()) {
     std::cerr << "varo-log: " << failure_ << "\n";
     return 1;
   }
 
+  // The run time's end is a time on the steady clock; the timer wakes the loop
+  // to look at it, in pieces as long as a timer takes.
+  std::optional<RunDeadline> deadline;
   QTimer run_time;
   run_time.setSingleShot(true);
-  QObject::connect(&run_time, &QTimer::timeout, [this] { time_up_ = true; });
-  if (request_.run_for) run_time.start(*request_.run_for);
+  run_time.setTimerType(Qt::PreciseTimer);
+  const auto arm = [&run_time, &deadline] {
+    run_time.start(static_cast<int>(deadline->NextWait().count()));
+  };
+  QObject::connect(&run_time, &QTimer::timeout, [this, &deadline, arm] {
+    if (deadline->Over()) {
+      time_up_ = true;
+    } else {
+      arm();
+    }
+  });
+  if (request_.run_for) {
+    deadline.emplace(now_, *request_.run_for);
+    arm();
+  }
   QTimer status_line;
   QObject::connect(&status_line, &QTimer::timeout, [this] { ShowStatusLine(); });
   if (terminal_) status_line.start(kStatusLineMs);
@@ -329,7 +324,7 @@ int RecordRun::Run() {
 
 }  // namespace
 
-int RunRecord(LogSession& session, const RecordRequest& request) {
+int RunRecord(LogSession& session, const RecordRequest& request, const SteadyNow& now) {
   if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     std::cerr << "varo-log: No pipe for the signals.\n";
     return 1;
@@ -346,7 +341,7 @@ int RunRecord(LogSession& session, const RecordRequest& request) {
     char byte = 0;
     while (::read(g_signal_pipe[0], &byte, 1) > 0) stop = true;
   });
-  RecordRun run(session, request, stop);
+  RecordRun run(session, request, stop, now);
   return run.Run();
 }
 

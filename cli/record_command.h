@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/log_session.h"
+#include "cli/run_time.h"
 
 namespace varo {
 
@@ -21,12 +22,9 @@ struct RecordRequest {
 // "1min", "10min" ...; nothing for a length the list does not offer.
 std::optional<std::int32_t> SaveIntervalOf(const std::string& text);
 
-// A run time such as "30s", "10min", "2h" or "500ms"; nothing when unreadable
-// or not above zero.
-std::optional<std::chrono::milliseconds> DurationOf(const std::string& text);
-
-// Records live frames into real-time files until a signal, the run time or a
-// failure ends it; returns the exit status.
-int RunRecord(LogSession& session, const RecordRequest& request);
+// Records live frames into real-time files until a signal, the run time (on
+// the clock given) or a failure ends it; returns the exit status.
+int RunRecord(LogSession& session, const RecordRequest& request,
+              const SteadyNow& now = std::chrono::steady_clock::now);
 
 }  // namespace varo

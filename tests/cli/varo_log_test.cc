@@ -373,6 +373,20 @@ const Case kCases[] = {
      "no save interval '5s'",
      {}},
     {"RecordForUnreadable", {}, {"record", "--for", "soon"}, 2, "", "no run time 'soon'", {}},
+    {"RecordForLongerThanTheLongest",
+     {},
+     {"record", "--for", "8761h"},
+     2,
+     "",
+     "the run time '8761h' is longer than the longest, 8760h (365 days)",
+     {}},
+    {"RecordForOfOverflowingDigits",
+     {},
+     {"record", "--for", "99999999999999999999999min"},
+     2,
+     "",
+     "is longer than the longest, 8760h",
+     {}},
     {"NoInstrumentAnnounced",
      {"--no-announce"},
      {"info"},
@@ -547,9 +561,9 @@ TEST_F(VaroLogRecordTest, ARunTimeEndsTheRunAsASignalDoes) {
                             " frames into 1 file in ([0-9.]+) s");
   std::smatch summary;
   ASSERT_TRUE(std::regex_search(outcome.out, summary, recorded)) << outcome.out;
-  // The run lasted its run time (Qt's timers may fire up to 5 % early, and the
-  // summary rounds to a tenth): a slow machine only makes it longer.
-  EXPECT_GE(std::stod(summary[1]), 0.9) << outcome.out;
+  // The run lasted its run time, which ends on the steady clock however early
+  // Qt's timer fires: a slow machine only makes it longer.
+  EXPECT_GE(std::stod(summary[1]), 1.0) << outcome.out;
   // Without a terminal there is no status line, only events and the summary.
   EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << outcome.out;
 }
