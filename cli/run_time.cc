@@ -8,7 +8,9 @@
 
 namespace varo {
 
-std::optional<std::chrono::milliseconds> DurationOf(const std::string& text) {
+using std::chrono::milliseconds;
+
+std::optional<milliseconds> DurationOf(const std::string& text) {
   std::size_t digits = 0;
   while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
   if (digits == 0) return std::nullopt;
@@ -17,11 +19,11 @@ std::optional<std::chrono::milliseconds> DurationOf(const std::string& text) {
   if (unit == "ms") {
     unit_ms = 1;
   } else if (unit == "s" || unit.empty()) {
-    unit_ms = 1000;
+    unit_ms = milliseconds(std::chrono::seconds{1}).count();
   } else if (unit == "min") {
-    unit_ms = 60 * 1000;
+    unit_ms = milliseconds(std::chrono::minutes{1}).count();
   } else if (unit == "h") {
-    unit_ms = 3600 * 1000;
+    unit_ms = milliseconds(std::chrono::hours{1}).count();
   } else {
     return std::nullopt;
   }
@@ -33,22 +35,22 @@ std::optional<std::chrono::milliseconds> DurationOf(const std::string& text) {
     count = std::min(count * 10 + (text[i] - '0'), beyond);
   }
   if (count == 0) return std::nullopt;
-  return std::chrono::milliseconds(count * unit_ms);
+  return milliseconds(count * unit_ms);
 }
 
 std::string LongestRunTimeText() {
-  using Days = std::chrono::duration<std::int64_t, std::ratio<24 * 3600>>;
+  using Days = std::chrono::duration<std::int64_t, std::ratio<86400>>;
   return std::to_string(std::chrono::duration_cast<std::chrono::hours>(kLongestRunTime).count()) +
          "h (" + std::to_string(std::chrono::duration_cast<Days>(kLongestRunTime).count()) +
          " days)";
 }
 
-RunDeadline::RunDeadline(SteadyNow now, std::chrono::milliseconds run_for)
+RunDeadline::RunDeadline(SteadyNow now, milliseconds run_for)
     : now_(std::move(now)), end_(now_() + run_for) {}
 
-std::chrono::milliseconds RunDeadline::NextWait() const {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - now_());
-  return std::clamp(left, std::chrono::milliseconds{1}, kLongestTimerWait);
+milliseconds RunDeadline::NextWait() const {
+  const auto left = std::chrono::ceil<milliseconds>(end_ - now_());
+  return std::clamp(left, milliseconds{1}, kLongestTimerWait);
 }
 
 }  // namespace varo
