@@ -24,9 +24,9 @@ constexpr char kShortfallEnd[] =
 constexpr char kNothingToReplay[] =
     "There is nothing to replay: no log is held and no file with lines was chosen.";
 
-// Label20 is 504 pixels wide in a small fixed font, some 80 characters: a first
-// line longer than this many bytes is cut, so that a file of one huge line does
-// not go into the label whole.
+// Label20 has some 500 pixels of the window for the line, in a fixed font 12
+// pixels high: under 100 characters. A first line longer than this many bytes
+// is cut, so that a file of one huge line does not go into the label whole.
 constexpr std::size_t kShownFirstLineBytes = 256;
 constexpr char kCutMark[] = "\xE2\x80\xA6";  // "…"
 // A UTF-8 character has at most three bytes behind its first.
