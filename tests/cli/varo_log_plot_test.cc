@@ -35,15 +35,19 @@
 #ifndef VARO_ADDRESS_SANITIZER
 #define VARO_ADDRESS_SANITIZER 0
 #endif
+// Set by the build when the programs run under an emulator (qemu-user).
+#ifndef VARO_EMULATED
+#define VARO_EMULATED 0
+#endif
 
 namespace varo::testing {
 namespace {
 
 constexpr std::chrono::seconds kPlotWait{30};
-// Room a child short of memory has beyond the test's own address space: enough
-// to start and read a file, not enough for the painter's image of the largest
-// picture (8192 x 8192 pixels, 256 MB).
-constexpr rlim_t kShortOfMemoryRoom = rlim_t{192} << 20;
+// The address space of a child short of memory: enough to start and read a
+// file, not enough for the painter's image of the largest picture (8192 x 8192
+// pixels, 256 MB).
+constexpr rlim_t kShortOfMemorySpace = rlim_t{192} << 20;
 
 struct Ran {
   int status = -1;
@@ -54,17 +58,6 @@ struct Ran {
 std::string Slurp(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// The test's own address space in bytes: under an emulator it holds what the
-// emulator takes for itself, which the child needs as well.
-rlim_t OwnAddressSpace() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
-  }
-  return 0;
 }
 
 // The files in a folder, by name.
@@ -102,7 +95,6 @@ class VaroLogPlotTest : public ::testing::Test {
   Ran Run(const std::vector<std::string>& args, const Child& child) const {
     const std::string out = Path("stdout");
     const std::string err = Path("stderr");
-    [[maybe_unused]] const rlim_t address_space = OwnAddressSpace() + kShortOfMemoryRoom;
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::signal(SIGXFSZ, SIG_DFL);
@@ -127,10 +119,14 @@ class VaroLogPlotTest : public ::testing::Test {
         const char* options = std::getenv("ASAN_OPTIONS");
         const std::string more = std::string(options != nullptr ? options : "") +
                                  ":allocator_may_return_null=1:max_allocation_size_mb=" +
-                                 std::to_string(kShortOfMemoryRoom >> 20);
+                                 std::to_string(kShortOfMemorySpace >> 20);
         ::setenv("ASAN_OPTIONS", more.c_str(), 1);
+#elif VARO_EMULATED
+        // The limit would hold qemu-user's own translation buffer too: the
+        // program's address space is held to it instead.
+        ::setenv("QEMU_RESERVED_VA", std::to_string(kShortOfMemorySpace).c_str(), 1);
 #else
-        const rlimit limit{address_space, address_space};
+        const rlimit limit{kShortOfMemorySpace, kShortOfMemorySpace};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
 #endif
       }
