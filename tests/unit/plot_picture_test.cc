@@ -105,6 +105,35 @@ std::vector<T> ShapesOf(const PlotDrawing& drawing) {
   return found;
 }
 
+// A dip of one sample among the hundred of its column is that column's low,
+// and the trace drawn goes down to it.
+TEST(PlotEnvelopeTest, ASingleDipAmongManySamplesIsItsColumnsLowAndTheTraceReachesIt) {
+  constexpr int kColumns = 200;
+  constexpr std::int64_t kSamples = std::int64_t{100} * kColumns;
+  constexpr std::int64_t kDipAt = 9123;
+  PlotEnvelope envelope(kColumns, 0, kSamples - 1);
+  for (std::int64_t t = 0; t < kSamples; ++t) {
+    const double wobble = static_cast<double>(t % 7) * 0.01;
+    envelope.Add(At(t, 0.5, t == kDipAt ? -3.5 : wobble, 1.0));
+  }
+  const int dip_column = envelope.ColumnOf(kDipAt);
+  EXPECT_EQ(dip_column, 91);
+  for (int c = 0; c < kColumns; ++c) {
+    EXPECT_FLOAT_EQ(envelope.At(c).low[1], c == dip_column ? -3.5F : 0.0F) << c;
+    EXPECT_FLOAT_EQ(envelope.At(c).high[1], 0.06F) << c;
+  }
+  const PlotDrawing drawing = DrawPlot(kPlotLeftMargin + kColumns + kPlotRightMargin, 300,
+                                       {{"dip.csv", PlotTimeKind::kTimeOfDay, &envelope}});
+  const std::vector<PlotMarker> markers = ShapesOf<PlotMarker>(drawing);
+  ASSERT_EQ(markers.size(), 3U);
+  double bottom = 0;
+  for (const PlotPolyline& trace : ShapesOf<PlotPolyline>(drawing)) {
+    if (trace.color != kTracePens[1]) continue;
+    for (const auto& point : trace.points) bottom = std::max(bottom, point.second);
+  }
+  EXPECT_DOUBLE_EQ(bottom, markers[1].y);
+}
+
 // Two seconds at 10 ms, flat but for X rising to 2.5 G at 10:05:08.230.
 class PlotPictureTest : public ::testing::Test {
  protected:
