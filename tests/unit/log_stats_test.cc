@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,24 @@ TEST(LogStatsTest, SumsUpAFileAgainstHandComputedValues) {
         {0, 0, 0, 0, 0, 1, "10:00:00.000"},
         {1, 1, 1, 1, 1, 1, "10:00:00.000"}},
        {}},
+      // Intervals 100, 100, 150, 100, 151, 100, 190, 100, 100 ms: a median of
+      // 100; 150 is 1.5 times it, no gap, and 151 and 190 are longer.
+      {"intervals at and just past 1.5 times the median",
+       "10:00:00.000, 000.50,000.00,001.00\r\n10:00:00.100, 000.50,000.00,001.00\r\n"
+       "10:00:00.200, 000.50,000.00,001.00\r\n10:00:00.350, 000.50,000.00,001.00\r\n"
+       "10:00:00.450, 000.50,000.00,001.00\r\n10:00:00.601, 000.50,000.00,001.00\r\n"
+       "10:00:00.701, 000.50,000.00,001.00\r\n10:00:00.891, 000.50,000.00,001.00\r\n"
+       "10:00:00.991, 000.50,000.00,001.00\r\n10:00:01.091, 000.50,000.00,001.00\r\n",
+       10,
+       0,
+       "10:00:00.000",
+       "10:00:01.091",
+       1091,
+       100,
+       {{0.5, 0.5, 0.5, 0.5, 0.5, 1, "10:00:00.000"},
+        {0, 0, 0, 0, 0, 1, "10:00:00.000"},
+        {1, 1, 1, 1, 1, 1, "10:00:00.000"}},
+       {{5, "10:00:00.450", 151}, {7, "10:00:00.701", 190}}},
       // Counts over the file's 1 G of 40: -112 is -2.8 G, 0050 is 1.25 G.
       // Intervals 1, 1, 5 s: the 5 s is a gap.
       {"a saved log in counts at its own 1 G",
@@ -183,6 +202,26 @@ TEST(LogStatsTest, TheTextSaysWhatEachFigureIs) {
             "  (in G)\n"
             "  gaps       1 longer than 1.5 times the median interval\n"
             "    after line 3 at 10:00:00.020: 0.500 s\n");
+}
+
+// Three decimals: a mean below zero by less than half of the last one reads
+// 0.000, never "-0.000"; a thousandth below keeps its sign.
+TEST(LogStatsTest, AFigureThatRoundsToZeroHasNoSign) {
+  // X: -0.01 G and 24 lines at 0, a mean of -0.0004 G; Y: -0.03 G, -0.0012 G.
+  std::string text = "10:00:00.000, -00.01,-00.03,001.00\r\n";
+  for (int line = 1; line < 25; ++line) {
+    char row[48];
+    std::snprintf(row, sizeof row, "10:00:00.%03d, 000.00,000.00,001.00\r\n", line * 10);
+    text += row;
+  }
+  TempFolder folder;
+  WriteFile(folder / "log.csv", text);
+  const std::string summary = StatsText("log.csv", ReadLogStats(folder / "log.csv"));
+  for (const char* row :
+       {"  X           0.000    -0.010     0.000     0.002  -0.010 at 10:00:00.000 (line 1)\n",
+        "  Y           0.000    -0.030    -0.001     0.006  -0.030 at 10:00:00.000 (line 1)\n"}) {
+    EXPECT_NE(summary.find(row), std::string::npos) << row << " in\n" << summary;
+  }
 }
 
 }  // namespace
