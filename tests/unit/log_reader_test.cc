@@ -174,6 +174,37 @@ TEST(LogReaderTest, ReadsEveryKindOfFileLineByLine) {
        37425000,
        {{2, 0, -0.5, 0, 1, false, 0}, {3, 86400005, -0.48, -0.02, 1, false, 0}},
        2},
+      // As the recording it came from reads: an hour back is -3599.5 s.
+      {"a converted recording whose clock was set back",
+       "seconds,time,x_g,y_g,z_g\r\n0.000,10:00:00.000,0.50,-0.24,1.00\r\n"
+       "-3599.500,9:00:00.500,0.50,-0.24,1.00\r\n",
+       LogKind::kRecording,
+       true,
+       0,
+       36000000,
+       {{2, 0, 0.5, -0.24, 1, false, 0}, {3, -3599500, 0.5, -0.24, 1, false, 0}},
+       0},
+      {"converted recording rows with a field too many are damaged",
+       "seconds,time,x_g,y_g,z_g\r\n0.000,10:00:00.000,0.50,-0.24,1.00\r\n"
+       "0.010,10:00:00.010,0.50,-0.24,1.00,1.00\r\n0.020,10:00:00.020,0.50,-0.24,1.00,\r\n"
+       "0.030,\"10:00:00.030\",0.50,-0.24,1.00,\"x\"\r\n",
+       LogKind::kRecording,
+       true,
+       0,
+       36000000,
+       {{2, 0, 0.5, -0.24, 1, false, 0}},
+       3},
+      {"converted saved log rows with a field too many are damaged",
+       "time,x_g,y_g,z_g,fourth,flag\r\n2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,8\r\n"
+       "2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,8,9\r\n"
+       "2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,8,\r\n"
+       "2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,\",\",\"x\"\r\n",
+       LogKind::kSavedLog,
+       true,
+       0,
+       0,
+       {{2, kJan17, -2.24, -1.7, -1.02, true, -17}},
+       3},
       {"a converted saved log",
        "time,x_g,y_g,z_g,fourth,flag\r\n2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,8\r\n"
        "2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,\",\"\r\n"
