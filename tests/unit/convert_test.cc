@@ -122,6 +122,45 @@ TEST(ConvertTest, SavedLogValuesAreItsCountsOverItsOwnOneG) {
   }
 }
 
+// A field holding a quote or a comma is written in quotes, each quote
+// doubled, so that the CSV keeps its columns; read back, it is as it was.
+TEST(ConvertTest, AFieldHoldingAQuoteOrACommaIsQuotedAndReadsBackAsWritten) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string row;
+    std::string time_text;  // as read back
+    char flag;
+  };
+  const Case cases[] = {
+      {"a saved log's flag that is a quote",
+       "@1G=050\r\n2010/01/17 20:21:39.420,-112,-085,-051,-17.\"\r\n",
+       R"(2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,"""")", "2010-01-17T20:21:39.420", '"'},
+      {"a time of day with quotes between", "10\"23\"45.000, 000.50,-00.24,001.00\r\n",
+       R"(0.000,"10""23""45.000",0.50,-0.24,1.00)", R"(10"23"45.000)", 0},
+      {"a time of day with commas between", "10,23,45.000, 000.50,-00.24,001.00\r\n",
+       R"(0.000,"10,23,45.000",0.50,-0.24,1.00)", "10,23,45.000", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    SystemFiles files;
+    WriteFile(folder / "log.csv", c.text);
+    const ConvertedLog log = ConvertFile(folder / "log.csv", folder / "out.csv", false, files);
+    EXPECT_EQ(log.rows, 1);
+    EXPECT_EQ(Rows(ReadFile(folder / "out.csv")).at(1), c.row);
+    LogReader back(folder / "out.csv");
+    LogSample sample;
+    const bool read = back.Next(sample);
+    EXPECT_TRUE(read);
+    if (!read) continue;
+    EXPECT_EQ(sample.time_text, c.time_text);
+    EXPECT_EQ(sample.flag, c.flag);
+    EXPECT_FALSE(back.Next(sample));
+    EXPECT_EQ(back.Skipped(), 0);
+  }
+}
+
 TEST(ConvertTest, DamagedLinesAreLeftOutAndCounted) {
   const ConvertedLog log =
       ConvertLog(ListOf({"@1G=050", "2010/01/17 20:21:39.420,-112,-085,-051,-17.8",
