@@ -485,6 +485,88 @@ TEST_F(RealTimeRecorderTest, ABlockOnADiskWithRoomForPartTakesTheWholeLinesThatF
   }
 }
 
+// A disk that stays full across a roll-over: both files miss lines, and the
+// recording's count and the message when writing works again hold them all.
+TEST_F(RealTimeRecorderTest, LinesMissingFromEachFileOfARecordingAreCountedTogether) {
+  settings.SaveIntervalSec = 10;
+  ASSERT_TRUE(StartAt(At(10, 0, 0)));
+  Samples(490);
+  files.room = 0;
+  // The block's first 10 lines end the first file, its last 10 begin the next.
+  Samples(20);
+  EXPECT_THAT(folder.Names(), ElementsAre("REAL_LOG10_00_00.csv", "REAL_LOG10_00_09.csv"));
+  EXPECT_EQ(LinesOf(Path("REAL_LOG10_00_00.csv")).size(), 490U);
+  EXPECT_EQ(LinesOf(Path("REAL_LOG10_00_09.csv")).size(), 0U);
+  // Told once, when the writes began to fail in the first file.
+  EXPECT_EQ(recorder.TakeFailure(), "Cannot write to file \"" + Path("REAL_LOG10_00_00.csv") +
+                                        "\". No space left on device. Recording goes on; the "
+                                        "lines that cannot be written are missing, and their "
+                                        "count is shown beside the recording's name.");
+  EXPECT_EQ(recorder.LinesNotWritten(), 20);
+  EXPECT_EQ(views.status, "0:00:10  (20 lines not written)");
+
+  files.MakeRoom();
+  Samples(1);
+  EXPECT_EQ(recorder.TakeFailure(), "Writing to \"" + Path("REAL_LOG10_00_09.csv") +
+                                        "\" works again. The 20 lines before could not be "
+                                        "written and are missing from the recording.");
+  EXPECT_EQ(recorder.LinesNotWritten(), 20);
+  EXPECT_THAT(LinesOf(Path("REAL_LOG10_00_09.csv")),
+              ElementsAre(std::string("10:00:10.200") + kValues));
+}
+
+// The block's one write fails and its lines are tried one by one: once one of
+// them goes through, writing works again, and that is told with this block.
+TEST_F(RealTimeRecorderTest, WritingThatWorksAgainWithinABlockIsToldWithThatBlock) {
+  // -100.00 G: a line one byte longer than kSample's.
+  constexpr ScaledSample kLonger{-5000, -12, 50};
+  const long long line = static_cast<long long>(std::string("10:00:00.000").size()) +
+                         static_cast<long long>(sizeof kValues) - 1 + 2;
+  const struct {
+    const char* name;
+    int failed_before;  // lines of the block before that could not be written
+    const char* lost;   // what the message when writing works again counts
+  } cases[] = {
+      {"the writes failing since the block before", 2,
+       "3 lines before could not be written and are missing"},
+      {"the writes failing from this block on", 0,
+       "1 line before could not be written and is missing"},
+  };
+  int minute = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files.MakeRoom();
+    ASSERT_TRUE(StartAt(At(10, ++minute, 0)));
+    const std::string path = recorder.FileName();
+    const std::string reason = "Cannot write to file \"" + path +
+                               "\". No space left on device. Recording goes on; the lines that "
+                               "cannot be written are missing, and their count is shown beside "
+                               "the recording's name.";
+    files.room = 0;
+    Samples(c.failed_before);
+    EXPECT_EQ(recorder.TakeFailure(), c.failed_before > 0 ? reason : "");
+
+    // Room for one line of kSample's: the longer line first fails, the next fits.
+    files.room = line;
+    UnendedBlock(1, k20Ms, kLonger);
+    UnendedBlock(1);
+    recorder.EndBlock();
+    std::string told = c.failed_before > 0 ? std::string() : reason + '\n';
+    told += "Writing to \"" + path + "\" works again. The ";
+    told += c.lost;
+    told += " from the recording.";
+    EXPECT_EQ(recorder.TakeFailure(), told);
+    EXPECT_EQ(LinesOf(path).size(), 1U);
+    EXPECT_EQ(recorder.LinesNotWritten(), c.failed_before + 1);
+
+    // Nothing is left to tell with the next block.
+    files.MakeRoom();
+    Samples(1);
+    EXPECT_EQ(recorder.TakeFailure(), "");
+    EXPECT_EQ(LinesOf(path).size(), 2U);
+  }
+}
+
 TEST_F(RealTimeRecorderTest, ARollOverFileThatCannotBeCreatedEndsTheRecording) {
   settings.SaveIntervalSec = 10;
   ASSERT_TRUE(StartAt(At(10, 0, 0)));
