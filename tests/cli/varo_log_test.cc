@@ -29,8 +29,8 @@ namespace varo::testing {
 namespace {
 
 // Many times the program's own longest wait (5 s) and the longest run a test
-// asks for (5 s), so that the program's message is what a test sees, on a busy
-// machine too.
+// asks for (5 s, a download at the line's rate some 8 s), so that the
+// program's message is what a test sees, on a busy machine too.
 constexpr std::chrono::milliseconds kProgramWait{30000};
 
 struct Outcome {
@@ -977,6 +977,8 @@ struct DownloadCase {
   int written;
   std::string err_holds;
   rlim_t file_size_limit = 0;  // above 0: the disk fills at that size
+  // out.partial.csv is there from an earlier download before this one.
+  bool partial_exists = false;
 };
 
 void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
@@ -1024,6 +1026,8 @@ TEST_P(VaroLogDownloadTest, WritesTheSavedLogOfTheStoredRecords) {
       SimProcess::Options{VARO_SIM_PATH, sim_args, root_ + "/run", std::chrono::seconds(10), ""});
   const std::string to = root_ + "/out.csv";
   if (c.output_exists) std::ofstream(to) << "kept\n";
+  const std::string partial = root_ + "/out.partial.csv";
+  if (c.partial_exists) std::ofstream(partial) << "kept\n";
   std::vector<std::string> args{"download", "--to", to};
   args.insert(args.end(), c.flags.begin(), c.flags.end());
 
@@ -1036,7 +1040,6 @@ TEST_P(VaroLogDownloadTest, WritesTheSavedLogOfTheStoredRecords) {
   for (const auto& entry : std::filesystem::directory_iterator(root_)) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
-  const std::string partial = root_ + "/out.partial.csv";
   if (c.status == 0) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out, to + ": " + std::to_string(c.written) + " records\n");
@@ -1052,6 +1055,8 @@ TEST_P(VaroLogDownloadTest, WritesTheSavedLogOfTheStoredRecords) {
     std::size_t end = 0;
     for (int line = 0; line <= c.written; ++line) end = expected.find("\r\n", end) + 2;
     EXPECT_EQ(FileText(partial), expected.substr(0, end));
+  } else if (c.partial_exists) {
+    EXPECT_EQ(FileText(partial), "kept\n");
   } else {
     EXPECT_FALSE(std::filesystem::exists(partial));
   }
@@ -1085,6 +1090,34 @@ const DownloadCase kDownloadCases[] = {
      1,
      30,
      "The download ended with 30 of the 100 stored records."},
+    {"ACutDownloadOfOneRecordKeepsIt",
+     100,
+     {"--vanish-in-download", "1", "--unpaced"},
+     false,
+     {},
+     1,
+     1,
+     "The download ended with 1 of the 100 stored records. Those that arrived are in \""},
+    {"ACutDownloadKeepsAPartialFileThereBefore",
+     100,
+     {"--vanish-in-download", "30", "--unpaced"},
+     false,
+     {},
+     1,
+     -1,
+     "out.partial.csv\" exists and is kept: give another name, or --force to replace it.",
+     0,
+     true},
+    {"ACutDownloadReplacesAPartialFileThereBeforeWhenForced",
+     100,
+     {"--vanish-in-download", "30", "--unpaced"},
+     false,
+     {"--force"},
+     1,
+     30,
+     "The download ended with 30 of the 100 stored records. Those that arrived are in \"",
+     0,
+     true},
     {"ADownloadWithoutItsClosingByteIsWhole",
      100,
      {"--no-closing-byte", "--unpaced"},
@@ -1101,6 +1134,9 @@ const DownloadCase kDownloadCases[] = {
      1,
      20,
      "No record came in 5 s on COM"},
+    // At the line's rate 1500 records take some 8 s: the records go on
+    // coming well past the 5 s without one that end a download.
+    {"ADownloadLongerThanTheQuietTime", 1500, {}, false, {}, 0, 1500, ""},
 };
 
 TEST_F(VaroLogFolder, DownloadShowsItsProgressOnATerminal) {
