@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <cstdlib>
 #include <exception>
+#include <set>
 
 #include "link/device_commands.h"
 #include "platform/linux/serial_device_scan.h"
@@ -264,8 +265,10 @@ void LogSession::StopLive(std::chrono::milliseconds most) {
 }
 
 bool LogSession::FindInstrumentAgain(const std::function<bool()>& stop,
-                                     std::chrono::milliseconds report_wait) {
+                                     std::chrono::milliseconds report_wait,
+                                     const std::function<void(const std::string&)>& silent) {
   ask_on_find_ = false;
+  std::set<std::int32_t> told_silent;
   // The first look comes an interval after the loss: by then a simulator's
   // announcement of the port that went away is gone too.
   bool look_due = false;
@@ -284,12 +287,15 @@ bool LogSession::FindInstrumentAgain(const std::function<bool()>& stop,
     Tick();
     if (!failure_.empty() || ports_.SelectedPort == kNoPort) continue;
     const int before = reports_;
+    const std::string no_report = "The instrument sent no report in " + Seconds(report_wait) +
+                                  " on " + SelectedPortText() + ".";
     Run([this] { link_.RequestReport(); });
     if (failure_.empty()) {
       WaitUntil([&] { return stop() || (reports_ > before && link_.LinkState() == Idle); },
-                report_wait, "no report");
+                report_wait, no_report);
     }
     if (failure_.empty() && reports_ > before) return true;
+    if (failure_ == no_report && told_silent.insert(ports_.SelectedPort).second) silent(failure_);
     // Nothing answered there yet: the next look opens the port afresh.
     Run([this] { link_.ClosePort(); });
   }

@@ -92,9 +92,10 @@ class LogSession : private LinkEvents {
   bool PortLost() const { return port_lost_; }
   // After a loss: forgets it and searches as at the start, asking each port
   // found for the report, until one answers (true) or stop() holds (false).
-  // A port that cannot be opened or does not answer is looked at again.
-  bool FindInstrumentAgain(const std::function<bool()>& stop,
-                           std::chrono::milliseconds report_wait);
+  // A port that cannot be opened or does not answer is closed and looked at
+  // again; silent is told once of each port found that did not answer.
+  bool FindInstrumentAgain(const std::function<bool()>& stop, std::chrono::milliseconds report_wait,
+                           const std::function<void(const std::string&)>& silent);
   // The selected port as a user reads it: "COM130 (/dev/pts/7)".
   std::string SelectedPortText() const;
   // Runs the event loop until done() holds or a failure is kept.

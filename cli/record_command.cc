@@ -217,7 +217,12 @@ bool RecordRun::AwaitInstrument() {
   ++gaps_;
   const auto lost = now_();
   searching_ = true;
-  const bool back = session_.FindInstrumentAgain([this] { return Ended(); }, kReportWait);
+  const bool back = session_.FindInstrumentAgain(
+      [this] { return Ended(); }, kReportWait,
+      [this](const std::string& silent) {
+        ClearStatusLine();
+        std::cerr << "varo-log: " << silent << " The search goes on.\n" << std::flush;
+      });
   searching_ = false;
   gap_seconds_ += SecondsSince(lost);
   return back;

@@ -20,9 +20,11 @@
 #include <ostream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/port_announcement.h"
 #include "tests/support/sim_process.h"
 
 namespace varo::testing {
@@ -726,6 +728,165 @@ INSTANTIATE_TEST_SUITE_P(PortGoesAway, VaroLogReturnTest, ::testing::ValuesIn(kR
                          [](const ::testing::TestParamInfo<ReturnCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A port announced as varo-sim announces the instrument's adapter, on a
+// pseudo-terminal whose other side the test holds: nothing ever answers there.
+class SilentPort {
+ public:
+  explicit SilentPort(const std::string& runtime_dir) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+      throw std::runtime_error("no pseudo-terminal for the silent port");
+    }
+    PortAnnouncement announcement;
+    announcement.device_path = ::ptsname(master_);
+    announcement.pid = ::getpid();
+    path_ = announcement.device_path;
+    announced_ = WriteAnnouncement(AnnouncementDirectory(runtime_dir), "silent", announcement);
+  }
+  ~SilentPort() {
+    Withdraw();
+    ::close(master_);
+  }
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+
+  const std::string& path() const { return path_; }
+  void Withdraw() {
+    if (!announced_.empty()) std::remove(announced_.c_str());
+    announced_.clear();
+  }
+  // Waits (bounded) until what was sent to the port holds text.
+  bool Received(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (received_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd ready{master_, POLLIN, 0};
+      // Without the port opened the terminal reads as hung up: nothing to wait on.
+      if (::poll(&ready, 1, 20) <= 0 || (ready.revents & POLLIN) == 0) {
+        ::poll(nullptr, 0, 20);
+        continue;
+      }
+      char buffer[256];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n > 0) received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+ private:
+  int master_ = -1;
+  std::string path_;
+  std::string announced_;
+  std::string received_;
+};
+
+// Whether the process holds a descriptor on the device.
+bool HoldsOpen(pid_t pid, const std::string& device) {
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry.path(), unreadable) == device) return true;
+  }
+  return false;
+}
+
+// Waits (bounded) until the process no longer holds the device open.
+bool LetsGo(pid_t pid, const std::string& device) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (HoldsOpen(pid, device)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ::poll(nullptr, 0, 20);
+  }
+  return true;
+}
+
+// The port found does not answer what the command sends: the command says so
+// after its wait for the report and ends.
+struct SilentCase {
+  const char* name;
+  std::vector<std::string> args;  // "{root}" stands for the test's folder
+  std::string sent;               // what the command sends the port first
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+class VaroLogSilentPortTest : public VaroLogFolder,
+                              public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(VaroLogSilentPortTest, SaysThePortSentNoReportAndEnds) {
+  const SilentCase& c = GetParam();
+  SilentPort silent(root_ + "/run");
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) {
+    args.push_back(arg.rfind("{root}", 0) == 0 ? root_ + arg.substr(6) : arg);
+  }
+
+  const Outcome outcome = RunVaroLog(args, root_ + "/run", root_ + "/sys");
+
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "varo-log: The instrument sent no report in 3 s on COM129.\n");
+  EXPECT_TRUE(silent.Received(c.sent));
+  // Nothing was written.
+  for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "run" || name == "sys") << name;
+  }
+}
+
+const SilentCase kSilentCases[] = {
+    {"Info", {"info"}, "mp"},
+    {"Set", {"set", "--id", "12"}, "N12p"},
+    {"Download", {"download", "--to", "{root}/out.csv"}, "mp"},
+    {"Record", {"record", "--to", "{root}/RUN"}, "mp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(PortFound, VaroLogSilentPortTest, ::testing::ValuesIn(kSilentCases),
+                         [](const ::testing::TestParamInfo<SilentCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// After the instrument's port went away, a port appears that does not answer:
+// record says so once, lets the port go after each wait for the report, asks
+// it again at the next look, and searches on until the instrument answers.
+TEST_F(VaroLogRecordTest, APortFoundThatDoesNotAnswerIsToldAndLetGo) {
+  frame_log_ = root_ + "/frames.log";
+  StartSim({"--vanish-after", "300"});
+  const std::string second_log = root_ + "/frames2.log";
+  std::unique_ptr<SimProcess> second;
+  std::string silent_path;
+  const auto meanwhile = [&](pid_t pid) {
+    EXPECT_TRUE(sim_->WaitForExit(std::chrono::seconds(30)));
+    SilentPort silent(root_ + "/run");
+    silent_path = silent.path();
+    // Asked twice: the first wait for the report is over.
+    EXPECT_TRUE(silent.Received("mpmp"));
+    // Gone from the search, so that only the end of a wait can close it.
+    silent.Withdraw();
+    EXPECT_TRUE(LetsGo(pid, silent.path())) << "varo-log holds " << silent.path() << " open";
+    second = Sim(second_log, {});
+    EXPECT_TRUE(FramesSent(second_log, 200));
+    ::kill(pid, SIGTERM);
+  };
+
+  const Outcome outcome = RunVaroLog({"record", "--every", "120min", "--to", root_ + "/rec/RUN"},
+                                     root_ + "/run", root_ + "/sys", meanwhile);
+
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const std::size_t told = outcome.err.find("sent no report");
+  EXPECT_EQ(outcome.err.find("sent no report", told + 1), std::string::npos) << outcome.err;
+  EXPECT_TRUE(std::regex_search(
+      outcome.err, std::regex("varo-log: The instrument sent no report in 3 s on COM[0-9]+ \\(" +
+                              silent_path + "\\)\\. The search goes on\\.\n")))
+      << outcome.err;
+  std::size_t files = 0;
+  EXPECT_EQ(RecordedLines(&files).size(), 300 + LinesOf(second_log).size());
+  EXPECT_EQ(files, 2U);
+  EXPECT_NE(outcome.out.find("The instrument answered again on COM"), std::string::npos)
+      << outcome.out;
+}
 
 // convert needs no instrument: a file in, a CSV file with a header row out.
 struct ConvertCase {
