@@ -6,9 +6,9 @@
 
 #include "platform/file_stream.h"
 #include "platform/string_list.h"
+#include "recording/log_reader.h"
 #include "recording/real_time_recorder.h"
 #include "recording/record_line.h"
-#include "recording/replay_reader.h"
 #include "tests/doubles/fixed_clock.h"
 #include "tests/doubles/recorder_views.h"
 #include "tests/doubles/test_files.h"
@@ -73,16 +73,19 @@ std::string RealTimeText(int lines) {
   return text;
 }
 
-void BM_ReplayReaderRealTimeLines(benchmark::State& state) {
+void BM_ReplayReadingRealTimeLines(benchmark::State& state) {
   StringList lines;
   lines.SetText(RealTimeText(kReplayLines));
+  LogSample sample;
   for (auto _ : state) {
-    ReplayReader reader(lines.Get(0), 50);
-    for (int i = 1; i < lines.Count(); ++i) benchmark::DoNotOptimize(reader.Next(lines.Get(i)));
+    LogLineReader reader = LogLineReader::ForReplay(lines.Get(0), 50);
+    for (int i = 1; i < lines.Count(); ++i) {
+      benchmark::DoNotOptimize(reader.Read(lines.Get(i), i + 1, sample));
+    }
   }
   state.SetItemsProcessed(state.iterations() * (lines.Count() - 1));
 }
-BENCHMARK(BM_ReplayReaderRealTimeLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayReadingRealTimeLines)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFromFileRealTimeLines(benchmark::State& state) {
   testing::TempFolder folder;

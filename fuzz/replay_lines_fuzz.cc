@@ -1,6 +1,7 @@
-// A replay file's text split into lines, and every line read as a replay
-// sample: the lines are the text's as a plain reading of CR, LF and CR LF
-// gives them, up to its first zero byte, and no reading steps outside a line.
+// A replay file's text split into lines, and every line read by the log
+// reader as the window's replay reads it: the lines are the text's as a plain
+// reading of CR, LF and CR LF gives them, up to its first zero byte, every
+// line gives a sample, and no reading steps outside a line.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,7 +9,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/string_list.h"
-#include "recording/replay_reader.h"
+#include "recording/log_reader.h"
 
 namespace {
 
@@ -41,11 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(list.Lines() == PlainLines(text));
 
   if (list.Count() == 0) return 0;
-  ReplayReader reader(list.Get(0), counts_per_g);
+  LogLineReader reader = LogLineReader::ForReplay(list.Get(0), counts_per_g);
+  LogSample sample;
+  std::int64_t number = 0;
   for (const std::string& line : list.Lines()) {
     // Each line on the heap at its exact size, as the reader gets it.
     const std::vector<char> exact(line.begin(), line.end());
-    reader.Next(std::string_view(exact.data(), exact.size()));
+    FUZZ_CHECK(reader.Read(std::string_view(exact.data(), exact.size()), ++number, sample));
   }
   return 0;
 }

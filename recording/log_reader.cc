@@ -1,7 +1,9 @@
 #include "recording/log_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "platform/civil_date.h"
@@ -212,6 +214,51 @@ bool Seconds(std::string_view text, std::int64_t& ms) {
   return true;
 }
 
+// The replay reads a number as the C library's readers do: after blanks and
+// an optional "+", as much of it as the field begins with.
+const char* NumberStart(const char* at, const char* end) {
+  while (at != end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) ++at;
+  if (at != end && *at == '+' && at + 1 != end && *(at + 1) != '-') ++at;
+  return at;
+}
+
+constexpr auto kMostInt32 = std::numeric_limits<std::int32_t>::max();
+constexpr auto kLeastInt32 = std::numeric_limits<std::int32_t>::min();
+
+std::int32_t Clamped(std::int64_t value) {
+  return value > kMostInt32    ? kMostInt32
+         : value < kLeastInt32 ? kLeastInt32
+                               : static_cast<std::int32_t>(value);
+}
+
+// A product of counts and G toward zero, held to 32 bits.
+std::int32_t CountsOf(double product) {
+  const double counts = std::trunc(product);
+  return counts >= static_cast<double>(kMostInt32)    ? kMostInt32
+         : counts <= static_cast<double>(kLeastInt32) ? kLeastInt32
+                                                      : static_cast<std::int32_t>(counts);
+}
+
+// A value in G as the replay always read one: in single precision, the
+// product in double (0.58 G at 50 counts is 28, -0.24 G is -11).
+bool ReplayG(const char* start, const char* end, std::int32_t counts_per_g, std::int32_t& value) {
+  float g = 0.0F;
+  if (std::from_chars(start, end, g).ec != std::errc() || !std::isfinite(g)) return false;
+  value = CountsOf(static_cast<double>(g) * counts_per_g);
+  return true;
+}
+
+// Counts at the file's 1 G (0: as they stand) scaled to counts_per_g.
+bool ReplayCounts(const char* start, const char* end, std::int32_t counts_per_g,
+                  std::int32_t file_counts_per_g, std::int32_t& value) {
+  std::int64_t counts = 0;
+  if (std::from_chars(start, end, counts).ec != std::errc()) return false;
+  value = file_counts_per_g == 0
+              ? Clamped(counts)
+              : Clamped(std::int64_t{Clamped(counts)} * counts_per_g / file_counts_per_g);
+  return true;
+}
+
 [[noreturn]] void NeitherKind(const std::string& name, std::string_view first) {
   throw PlatformError("\"" + name + "\" is neither a recording nor a saved log of varo-chart: " +
                       "its first line \"" + ShownLine(first) +
@@ -230,14 +277,21 @@ std::string ShownLine(std::string_view line) {
   return shown;
 }
 
-LogLineReader::LogLineReader(std::string_view first_line, const std::string& name) : name_(name) {
-  if (first_line == kConvertedRecording || first_line == kConvertedSavedLog) {
-    converted_ = true;
-    kind_ = first_line == kConvertedRecording ? LogKind::kRecording : LogKind::kSavedLog;
-    return;
+bool LogLineReader::TakeHeaderRow(std::string_view first_line) {
+  if (first_line == kConvertedRecording) {
+    layout_ = Layout::kConvertedRecording;
+  } else if (first_line == kConvertedSavedLog) {
+    layout_ = Layout::kConvertedSavedLog;
+  } else {
+    return false;
   }
+  return true;
+}
+
+LogLineReader::LogLineReader(std::string_view first_line, const std::string& name) : name_(name) {
+  if (TakeHeaderRow(first_line)) return;
   if (first_line.substr(0, kScaleTag.size()) == kScaleTag) {
-    kind_ = LogKind::kSavedLog;
+    layout_ = Layout::kSavedLog;
     const std::string_view scale_text = first_line.substr(kScaleTag.size());
     const char* const scale_end = scale_text.data() + scale_text.size();
     const auto [end, error] = std::from_chars(scale_text.data(), scale_end, counts_per_g_);
@@ -250,6 +304,7 @@ LogLineReader::LogLineReader(std::string_view first_line, const std::string& nam
     return;
   }
   if (!IsRecordLine(first_line)) NeitherKind(name, first_line);
+  first_line_is_sample_ = true;
   const std::string_view stamp = SplitRecordingLine(first_line).stamp;
   std::int64_t ms_of_day = 0;
   if (!StampOfDay(stamp, ms_of_day)) {
@@ -260,17 +315,76 @@ LogLineReader::LogLineReader(std::string_view first_line, const std::string& nam
   }
 }
 
+LogLineReader LogLineReader::ForReplay(std::string_view first_line, std::int32_t counts_per_g) {
+  LogLineReader reader;
+  reader.replay_ = true;
+  reader.replay_counts_per_g_ = counts_per_g;
+  // Whatever else it is, a line such as the recorder writes is replayed.
+  reader.first_line_is_sample_ = IsRecordLine(first_line);
+  if (first_line.substr(0, kScaleTag.size()) != kScaleTag) return reader;
+  reader.layout_ = Layout::kSavedLog;
+  const char* const end = first_line.data() + first_line.size();
+  std::int64_t scale = 0;
+  const char* const start = NumberStart(first_line.data() + kScaleTag.size(), end);
+  if (std::from_chars(start, end, scale).ec == std::errc() && scale > 0 && scale <= kMostInt32) {
+    reader.counts_per_g_ = static_cast<std::int32_t>(scale);
+  }
+  return reader;
+}
+
 bool LogLineReader::Read(std::string_view line, std::int64_t number, LogSample& sample) {
+  if (replay_) {
+    sample = LogSample{};
+    sample.line = number;
+    ReadForReplay(line, sample);
+    return true;
+  }
   LogSample read;
   read.line = number;
   bool taken = false;
-  if (kind_ == LogKind::kRecording) {
-    taken = converted_ ? ReadConvertedRecording(line, read) : ReadRecording(line, read);
-  } else {
-    taken = converted_ ? ReadConvertedSavedLog(line, read) : ReadSavedRecord(line, read);
+  switch (layout_) {
+    case Layout::kRecording:
+      taken = ReadRecording(line, read);
+      break;
+    case Layout::kSavedLog:
+      taken = ReadSavedRecord(line, read);
+      break;
+    case Layout::kConvertedRecording:
+      taken = ReadConvertedRecording(line, read);
+      break;
+    case Layout::kConvertedSavedLog:
+      taken = ReadConvertedSavedLog(line, read);
+      break;
   }
   if (taken) sample = read;
   return taken;
+}
+
+// X, Y and Z are the fields behind the first.
+void LogLineReader::ReadForReplay(std::string_view line, LogSample& sample) {
+  std::size_t at = 0;
+  for (int field = 0; field < 1 + kAxisCount; ++field) {
+    const std::size_t comma = std::min(line.find(',', at), line.size());
+    const int axis = field - 1;
+    std::int32_t value = 0;
+    if (axis >= 0 && ReplayValue(line.substr(at, comma - at), value)) {
+      replayed_[static_cast<std::size_t>(axis)] = value;
+    }
+    if (comma == line.size()) break;
+    at = comma + 1;
+  }
+  for (int axis = 0; axis < kAxisCount; ++axis) {
+    sample.counts[axis] = replayed_[static_cast<std::size_t>(axis)];
+  }
+}
+
+bool LogLineReader::ReplayValue(std::string_view field, std::int32_t& value) const {
+  const char* const end = field.data() + field.size();
+  const char* const start = NumberStart(field.data(), end);
+  if (layout_ == Layout::kSavedLog) {
+    return ReplayCounts(start, end, replay_counts_per_g_, counts_per_g_, value);
+  }
+  return ReplayG(start, end, replay_counts_per_g_, value);
 }
 
 std::int64_t LogLineReader::RunningMs(std::int64_t ms_of_day) {

@@ -6,8 +6,7 @@
 #include "link/buffer_take.h"
 #include "platform/number_text.h"
 #include "platform/platform_error.h"
-#include "recording/record_line.h"
-#include "recording/replay_reader.h"
+#include "recording/log_reader.h"
 #include "window/sample_step.h"
 
 namespace varo {
@@ -20,6 +19,10 @@ namespace {
 constexpr char kShortfallStart[] = "The download ended with ";
 constexpr char kShortfallEnd[] =
     " stored records. Save keeps those that arrived; download again for all.";
+
+// The open dialog's settings for a replay.
+constexpr char kReplayFilter[] = "text|*.csv";
+constexpr char kReplayDefaultExt[] = "csv";
 
 constexpr char kNothingToReplay[] =
     "There is nothing to replay: no log is held and no file with lines was chosen.";
@@ -137,17 +140,20 @@ void TForm1::Button3Click() {
   Label20.SetVisible(true);
   chart.DrawReplayGrid(Scale());
   ResetExtremes(stats);
-  ReplayReader reader(LogLines.Get(0), link.Values().CountsPerG);
+  LogLineReader reader = LogLineReader::ForReplay(LogLines.Get(0), link.Values().CountsPerG);
   // Every line is published; only the last publication can be seen, since
   // nothing repaints before the handler ends.
   std::optional<PublishedStats> last;
   const SampleSource replay{nullptr, /*publishes_without_sample=*/false, &last};
+  LogSample read;
   // A real-time file has no title: its first line is a sample too.
-  for (int i = IsRecordLine(LogLines.Get(0)) ? 0 : 1; i < LogLines.Count(); ++i) {
+  for (int i = reader.FirstLineIsSample() ? 0 : 1; i < LogLines.Count(); ++i) {
     SampleStep(
         replay, [&] { chart.AdvanceReplay(i); },
         [&](SourceSample& sample) {
-          sample.counts = reader.Next(LogLines.Get(i));
+          if (!reader.Read(LogLines.Get(i), i + 1, read)) return false;
+          sample.counts =
+              ScaledSample{read.counts[kAxisX], read.counts[kAxisY], read.counts[kAxisZ]};
           sample.drawn = sample.counts;
           return true;
         });

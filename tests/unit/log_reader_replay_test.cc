@@ -1,5 +1,5 @@
-#include "recording/replay_reader.h"
-
+// The log reader as the window's replay reads: every line a sample, in counts
+// at the window's 1 G.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/string_list.h"
+#include "recording/log_reader.h"
 #include "tests/doubles/test_files.h"
 
 namespace varo {
@@ -29,7 +30,14 @@ struct Case {
 constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
 
-TEST(ReplayReaderTest, LinesGiveTheirSamplesInCountsAtTheWindowsScale) {
+// The sample the replay draws of one line.
+ScaledSample Next(LogLineReader& reader, std::string_view line) {
+  LogSample sample;
+  EXPECT_TRUE(reader.Read(line, 0, sample)) << line;
+  return {sample.counts[kAxisX], sample.counts[kAxisY], sample.counts[kAxisZ]};
+}
+
+TEST(LogReaderReplayTest, LinesGiveTheirSamplesInCountsAtTheWindowsScale) {
   const Case cases[] = {
       {"the fixed layout",
        "title",
@@ -85,32 +93,60 @@ TEST(ReplayReaderTest, LinesGiveTheirSamplesInCountsAtTheWindowsScale) {
         {"0, 1e30,-1e30,3e7", {kMost, kLeast, kMost}}}},
   };
   for (const Case& c : cases) {
-    ReplayReader reader(c.first_line, c.counts_per_g);
+    LogLineReader reader = LogLineReader::ForReplay(c.first_line, c.counts_per_g);
     for (const Step& step : c.steps) {
-      EXPECT_EQ(reader.Next(step.line), step.sample) << c.name << ": " << step.line;
+      EXPECT_EQ(Next(reader, step.line), step.sample) << c.name << ": " << step.line;
     }
   }
 }
 
-TEST(ReplayReaderTest, NumbersKeepTheirDotUnderALocaleWithADecimalComma) {
+TEST(LogReaderReplayTest, TheFirstLineTellsHowTheLinesAreRead) {
+  const struct {
+    std::string first_line;
+    LogKind kind;
+    bool converted;
+    bool first_line_is_sample;
+    std::int32_t counts_per_g;
+  } cases[] = {
+      {"10:23:45.120, 000.50,-00.24,001.00", LogKind::kRecording, false, true, 0},
+      {"title", LogKind::kRecording, false, false, 0},
+      {"", LogKind::kRecording, false, false, 0},
+      {"120, 000.50,-00.24,001.00", LogKind::kRecording, false, false, 0},
+      {"@1G=050", LogKind::kSavedLog, false, false, 50},
+      {"@1G= +025 and a note", LogKind::kSavedLog, false, false, 25},
+      {"@1G=000", LogKind::kSavedLog, false, false, 0},
+      {"@1G=abc", LogKind::kSavedLog, false, false, 0},
+      {"@1G=4294967346", LogKind::kSavedLog, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    const LogLineReader reader = LogLineReader::ForReplay(c.first_line, 50);
+    EXPECT_EQ(reader.Kind(), c.kind);
+    EXPECT_EQ(reader.Converted(), c.converted);
+    EXPECT_EQ(reader.FirstLineIsSample(), c.first_line_is_sample);
+    EXPECT_EQ(reader.CountsPerG(), c.counts_per_g);
+  }
+}
+
+TEST(LogReaderReplayTest, NumbersKeepTheirDotUnderALocaleWithADecimalComma) {
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
       << "the de_DE.UTF-8 locale is not installed";
-  ReplayReader reader("title", 50);
-  const ScaledSample sample = reader.Next("10:23:45.120, 000.50,-00.24,001.00");
+  LogLineReader reader = LogLineReader::ForReplay("title", 50);
+  const ScaledSample sample = Next(reader, "10:23:45.120, 000.50,-00.24,001.00");
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(sample, (ScaledSample{25, -11, 50}));
 }
 
-TEST(ReplayReaderTest, LongLinesAreReadToTheirEnd) {
-  ReplayReader reader("title", 50);
+TEST(LogReaderReplayTest, LongLinesAreReadToTheirEnd) {
+  LogLineReader reader = LogLineReader::ForReplay("title", 50);
   const std::string zeros(300, '0');
-  EXPECT_EQ(reader.Next("10:23:45.120, " + zeros + "0.50,-" + zeros + "0.24," + zeros + "1.00"),
+  EXPECT_EQ(Next(reader, "10:23:45.120, " + zeros + "0.50,-" + zeros + "0.24," + zeros + "1.00"),
             (ScaledSample{25, -11, 50}));
-  EXPECT_EQ(reader.Next(std::string(200, ' ') + "9:05:07.120, 001.00,002.00,003.00"),
+  EXPECT_EQ(Next(reader, std::string(200, ' ') + "9:05:07.120, 001.00,002.00,003.00"),
             (ScaledSample{50, 100, 150}));
   EXPECT_EQ(
-      reader.Next(std::string(100000, '7') + ", 004.00,005.00,006.00," + std::string(100000, ',')),
+      Next(reader, std::string(100000, '7') + ", 004.00,005.00,006.00," + std::string(100000, ',')),
       (ScaledSample{200, 250, 300}));
 }
 
@@ -120,12 +156,12 @@ std::vector<ScaledSample> Replay(const std::string& path, std::int32_t counts_pe
   lines.LoadFromFile(path);
   std::vector<ScaledSample> samples;
   if (lines.Count() == 0) return samples;
-  ReplayReader reader(lines.Get(0), counts_per_g);
-  for (int i = 1; i < lines.Count(); ++i) samples.push_back(reader.Next(lines.Get(i)));
+  LogLineReader reader = LogLineReader::ForReplay(lines.Get(0), counts_per_g);
+  for (int i = 1; i < lines.Count(); ++i) samples.push_back(Next(reader, lines.Get(i)));
   return samples;
 }
 
-TEST(ReplayReaderTest, AZeroByteEndsTheFileInTheMiddleOfALine) {
+TEST(LogReaderReplayTest, AZeroByteEndsTheFileInTheMiddleOfALine) {
   testing::TempFolder folder;
   const char text[] =
       "@1G=050\r\n"
@@ -138,7 +174,7 @@ TEST(ReplayReaderTest, AZeroByteEndsTheFileInTheMiddleOfALine) {
             (std::vector<ScaledSample>{{-112, -85, -51}, {-7, -85, -51}}));
 }
 
-TEST(ReplayReaderTest, BinaryOneLineAndEmptyFilesAreReadSafely) {
+TEST(LogReaderReplayTest, BinaryOneLineAndEmptyFilesAreReadSafely) {
   testing::TempFolder folder;
   std::mt19937 random(7);
   std::string noise;
