@@ -163,35 +163,46 @@ bool DateTime(std::string_view stamp, std::string_view shape, std::int64_t& ms) 
   return true;
 }
 
-// The fields of a CSV row that convert wrote; a quoted field is given
-// unquoted, its text kept in unquoted (reserved to hold them all).
+// The CSV field of a row that begins at at, unquoted when it is quoted (its
+// text then kept in unquoted, reserved to hold the row); at is left behind it,
+// on the comma after it or the row's end when it is written as convert writes
+// fields. False for a quote that is not closed.
+bool NextCsvField(std::string_view line, std::size_t& at, std::string& unquoted,
+                  std::string_view& field) {
+  if (at < line.size() && line[at] == '"') {
+    const std::size_t start = unquoted.size();
+    ++at;
+    for (;;) {
+      if (at >= line.size()) return false;
+      if (line[at] == '"') {
+        if (at + 1 < line.size() && line[at + 1] == '"') {
+          unquoted += '"';
+          at += 2;
+          continue;
+        }
+        ++at;
+        break;
+      }
+      unquoted += line[at++];
+    }
+    field = std::string_view(unquoted).substr(start);
+    return true;
+  }
+  std::size_t comma = line.find(',', at);
+  if (comma == std::string_view::npos) comma = line.size();
+  field = line.substr(at, comma - at);
+  at = comma;
+  return true;
+}
+
+// The fields of a CSV row that convert wrote, count of them and no more; a
+// quoted field is given unquoted, its text kept in unquoted (reserved to hold
+// them all).
 bool CsvFields(std::string_view line, std::string_view* fields, std::size_t count,
                std::string& unquoted) {
   std::size_t at = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (at < line.size() && line[at] == '"') {
-      const std::size_t start = unquoted.size();
-      ++at;
-      for (;;) {
-        if (at >= line.size()) return false;
-        if (line[at] == '"') {
-          if (at + 1 < line.size() && line[at + 1] == '"') {
-            unquoted += '"';
-            at += 2;
-            continue;
-          }
-          ++at;
-          break;
-        }
-        unquoted += line[at++];
-      }
-      fields[i] = std::string_view(unquoted).substr(start);
-    } else {
-      std::size_t comma = line.find(',', at);
-      if (comma == std::string_view::npos) comma = line.size();
-      fields[i] = line.substr(at, comma - at);
-      at = comma;
-    }
+    if (!NextCsvField(line, at, unquoted, fields[i])) return false;
     const bool last = i + 1 == count;
     if (last ? at != line.size() : at >= line.size() || line[at] != ',') return false;
     ++at;
@@ -259,6 +270,42 @@ bool ReplayCounts(const char* start, const char* end, std::int32_t counts_per_g,
   return true;
 }
 
+// A converted saved log's value in G, the counts over its 1 G: a decimal as
+// convert writes it ("-1.02", "0.333333") is taken exactly, so that it gives
+// the counts its saved log gives at any 1 G (-1.02 as a binary fraction times
+// 50 is -50.99...). Nine digits either side of the point keep the product in
+// 64 bits; a number of another form is taken in double.
+bool ReplayDecimalG(const char* start, const char* end, std::int32_t counts_per_g,
+                    std::int32_t& value) {
+  constexpr std::size_t kExactDigits = 9;
+  double g = 0.0;
+  const auto [stop, error] = std::from_chars(start, end, g);
+  if (error != std::errc() || !std::isfinite(g)) return false;
+  std::string_view text(start, static_cast<std::size_t>(stop - start));
+  const bool negative = text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  while (!whole.empty() && whole[0] == '0') whole.remove_prefix(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  int whole_value = 0;
+  int fraction_value = 0;
+  if (whole.size() > kExactDigits || fraction.size() > kExactDigits ||
+      (!whole.empty() && !Digits(whole, whole_value)) ||
+      (!fraction.empty() && !Digits(fraction, fraction_value))) {
+    value = CountsOf(g * counts_per_g);
+    return true;
+  }
+  std::int64_t unit = 1;
+  for (std::size_t i = 0; i < fraction.size(); ++i) unit *= 10;
+  const std::int64_t scale = counts_per_g < 0 ? -std::int64_t{counts_per_g} : counts_per_g;
+  const std::int64_t magnitude = whole_value * scale + fraction_value * scale / unit;
+  value = Clamped(negative != (counts_per_g < 0) ? -magnitude : magnitude);
+  return true;
+}
+
 [[noreturn]] void NeitherKind(const std::string& name, std::string_view first) {
   throw PlatformError("\"" + name + "\" is neither a recording nor a saved log of varo-chart: " +
                       "its first line \"" + ShownLine(first) +
@@ -321,6 +368,7 @@ LogLineReader LogLineReader::ForReplay(std::string_view first_line, std::int32_t
   reader.replay_counts_per_g_ = counts_per_g;
   // Whatever else it is, a line such as the recorder writes is replayed.
   reader.first_line_is_sample_ = IsRecordLine(first_line);
+  if (reader.TakeHeaderRow(first_line)) return reader;
   if (first_line.substr(0, kScaleTag.size()) != kScaleTag) return reader;
   reader.layout_ = Layout::kSavedLog;
   const char* const end = first_line.data() + first_line.size();
@@ -360,18 +408,31 @@ bool LogLineReader::Read(std::string_view line, std::int64_t number, LogSample& 
   return taken;
 }
 
-// X, Y and Z are the fields behind the first.
+// X, Y and Z are the fields behind the first (convert's recording: behind the
+// second, its time of day); convert's rows are split as CSV, with their quotes.
 void LogLineReader::ReadForReplay(std::string_view line, LogSample& sample) {
+  const bool csv = Converted();
+  const int first_axis_field = layout_ == Layout::kConvertedRecording ? 2 : 1;
+  if (csv) {
+    unquoted_.clear();
+    unquoted_.reserve(line.size());
+  }
   std::size_t at = 0;
-  for (int field = 0; field < 1 + kAxisCount; ++field) {
-    const std::size_t comma = std::min(line.find(',', at), line.size());
-    const int axis = field - 1;
-    std::int32_t value = 0;
-    if (axis >= 0 && ReplayValue(line.substr(at, comma - at), value)) {
-      replayed_[static_cast<std::size_t>(axis)] = value;
+  for (int field = 0; field < first_axis_field + kAxisCount; ++field) {
+    std::string_view text;
+    if (!csv) {
+      const std::size_t comma = std::min(line.find(',', at), line.size());
+      text = line.substr(at, comma - at);
+      at = comma;
+    } else if (!NextCsvField(line, at, unquoted_, text)) {
+      break;  // a quote not closed: the line holds no more fields
     }
-    if (comma == line.size()) break;
-    at = comma + 1;
+    const int axis = field - first_axis_field;
+    std::int32_t value = 0;
+    if (axis >= 0 && ReplayValue(text, value)) replayed_[static_cast<std::size_t>(axis)] = value;
+    at = line.find(',', at);
+    if (at == std::string_view::npos) break;
+    ++at;
   }
   for (int axis = 0; axis < kAxisCount; ++axis) {
     sample.counts[axis] = replayed_[static_cast<std::size_t>(axis)];
@@ -381,10 +442,16 @@ void LogLineReader::ReadForReplay(std::string_view line, LogSample& sample) {
 bool LogLineReader::ReplayValue(std::string_view field, std::int32_t& value) const {
   const char* const end = field.data() + field.size();
   const char* const start = NumberStart(field.data(), end);
-  if (layout_ == Layout::kSavedLog) {
-    return ReplayCounts(start, end, replay_counts_per_g_, counts_per_g_, value);
+  switch (layout_) {
+    case Layout::kRecording:
+    case Layout::kConvertedRecording:
+      return ReplayG(start, end, replay_counts_per_g_, value);
+    case Layout::kSavedLog:
+      return ReplayCounts(start, end, replay_counts_per_g_, counts_per_g_, value);
+    case Layout::kConvertedSavedLog:
+      return ReplayDecimalG(start, end, replay_counts_per_g_, value);
   }
-  return ReplayG(start, end, replay_counts_per_g_, value);
+  return false;
 }
 
 std::int64_t LogLineReader::RunningMs(std::int64_t ms_of_day) {

@@ -55,12 +55,16 @@ class LogLineReader {
   LogLineReader(std::string_view first_line, const std::string& name);
   // The replay's reader, at the window's 1 G (counts_per_g): every line gives
   // a sample, its X, Y and Z in counts at that 1 G, and no first line is
-  // refused. X, Y and Z are the second to fourth comma-separated fields: in
-  // counts when the first line is "@1G=" and a 1 G (scaled from it; kept as
-  // they stand when it is no number above 0), else in G (real-time lines, and
-  // older ones of the same fields). A field is read as far as it begins with
-  // a number, "." its decimal point in any locale; one without a number keeps
-  // that axis's value of the line before (0 at first).
+  // refused. Convert's CSV files are read by their header rows, as the values
+  // of the files they came from: a recording's in G as its real-time lines
+  // give them, a saved log's decimals exactly, as the counts its own lines
+  // give. Any other file has X, Y and Z in its second to fourth
+  // comma-separated fields: in counts when its first line is "@1G=" and a
+  // 1 G (scaled from it; kept as they stand when it is no number above 0),
+  // else in G (real-time lines, and older ones of the same fields). A field
+  // is read as far as it begins with a number, "." its decimal point in any
+  // locale; one without a number keeps that axis's value of the line before
+  // (0 at first).
   static LogLineReader ForReplay(std::string_view first_line, std::int32_t counts_per_g);
   LogKind Kind() const {
     return layout_ == Layout::kRecording || layout_ == Layout::kConvertedRecording

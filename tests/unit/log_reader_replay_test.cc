@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "cli/convert.h"
 #include "platform/string_list.h"
 #include "recording/log_reader.h"
+#include "recording/record_line.h"
 #include "tests/doubles/test_files.h"
 
 namespace varo {
@@ -117,6 +120,10 @@ TEST(LogReaderReplayTest, TheFirstLineTellsHowTheLinesAreRead) {
       {"@1G=000", LogKind::kSavedLog, false, false, 0},
       {"@1G=abc", LogKind::kSavedLog, false, false, 0},
       {"@1G=4294967346", LogKind::kSavedLog, false, false, 0},
+      {"seconds,time,x_g,y_g,z_g", LogKind::kRecording, true, false, 0},
+      {"time,x_g,y_g,z_g,fourth,flag", LogKind::kSavedLog, true, false, 0},
+      // Not the header row convert writes: a title.
+      {"seconds,time,x_g,y_g,z_g ", LogKind::kRecording, false, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first_line);
@@ -125,6 +132,105 @@ TEST(LogReaderReplayTest, TheFirstLineTellsHowTheLinesAreRead) {
     EXPECT_EQ(reader.Converted(), c.converted);
     EXPECT_EQ(reader.FirstLineIsSample(), c.first_line_is_sample);
     EXPECT_EQ(reader.CountsPerG(), c.counts_per_g);
+  }
+}
+
+TEST(LogReaderReplayTest, ConvertedRowsGiveTheirValues) {
+  const std::string kRecording = "seconds,time,x_g,y_g,z_g";
+  const std::string kSavedLog = "time,x_g,y_g,z_g,fourth,flag";
+  const Case cases[] = {
+      {"a converted recording: the time of day is no value",
+       kRecording,
+       50,
+       {{"0.000,10:23:45.000,-0.50,0.00,1.00", {-25, 0, 50}},
+        // As its real-time line gives them, in single precision.
+        {"0.005,10:23:45.005,0.58,-0.24,1016.00", {28, -11, 50800}}}},
+      {"a converted recording, its time quoted",
+       kRecording,
+       50,
+       {{"0.000,\"10,23,45.000\",-0.50,0.00,1.00", {-25, 0, 50}},
+        {R"(0.005,"10""23""45.005",0.50,-0.24,2.00)", {25, -11, 100}}}},
+      {"a converted saved log: its decimals exactly, at the window's 1 G",
+       kSavedLog,
+       50,
+       {{"2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,8", {-112, -85, -51}},
+        {"2010-01-17T20:21:39.430,0.58,-0.02,2.54,25,\",\"", {29, -1, 127}},
+        {R"(2010-01-17T20:21:39.440,-0.025,0.125,0.333333,0,"""")", {-1, 6, 16}}}},
+      {"a converted saved log at another 1 G",
+       kSavedLog,
+       40,
+       {{"2010-01-17T20:21:39.420,-2.24,-1.70,-1.02,-17,8", {-89, -68, -40}},
+        {"2010-01-17T20:21:39.430,0.025,-127,3.175,25,8", {1, -5080, 127}}}},
+      {"a converted saved log at a 1 G below 0",
+       kSavedLog,
+       -50,
+       {{"2010-01-17T20:21:39.420,-2.24,0.58,0,-17,8", {112, -29, 0}}}},
+      {"numbers of other forms, and beyond 32 bits",
+       kSavedLog,
+       50,
+       {{"t, 1e0,+.5, -1.000000000000001", {50, 25, -50}},
+        {"t,1234567890.5,-1e30,0000000000000000001.0200000000000000", {kMost, kLeast, 51}}}},
+      {"fields without numbers keep the values before",
+       kRecording,
+       50,
+       {{"0.000,10:23:45.000,1.00,2.00,3.00", {50, 100, 150}},
+        {"0.005,10:23:45.005,x,,nan", {50, 100, 150}},
+        {"0.010,10:23:45.010,\"4.00\",5.00", {200, 250, 150}},
+        // Behind a closing quote, the field runs to the next comma.
+        {"0.015,\"10:23:45.015\"x,6.00,7.00,8.00", {300, 350, 400}},
+        // A quote not closed: no field after it.
+        {"0.020,\"10:23:45.020,9.00,9.00,9.00", {300, 350, 400}},
+        {"0.025", {300, 350, 400}},
+        {"", {300, 350, 400}}}},
+  };
+  for (const Case& c : cases) {
+    LogLineReader reader = LogLineReader::ForReplay(c.first_line, c.counts_per_g);
+    for (const Step& step : c.steps) {
+      EXPECT_EQ(Next(reader, step.line), step.sample) << c.name << ": " << step.line;
+    }
+  }
+}
+
+// Every line of a file, as the replay reads it.
+std::vector<ScaledSample> ReplayLines(const std::string& text, std::int32_t counts_per_g) {
+  StringList lines;
+  lines.SetText(text);
+  LogLineReader reader = LogLineReader::ForReplay(lines.Get(0), counts_per_g);
+  std::vector<ScaledSample> samples;
+  for (int i = reader.FirstLineIsSample() ? 0 : 1; i < lines.Count(); ++i) {
+    samples.push_back(Next(reader, lines.Get(i)));
+  }
+  return samples;
+}
+
+// Each model's 1 G in the file and in the window, and the counts the
+// instrument gives: convert's rows give the samples of the lines they came
+// from.
+TEST(LogReaderReplayTest, ConvertedRowsGiveTheSamplesOfTheLinesTheyCameFrom) {
+  const std::int32_t kScales[] = {1, 2, 10, 40, 50, 100};
+  for (const std::int32_t file_scale : kScales) {
+    std::string saved_log = "@1G=" + std::to_string(file_scale) + "\r\n";
+    std::string recording;
+    for (int counts = kLeastCount; counts <= kMostCount; ++counts) {
+      char line[80];
+      std::snprintf(line, sizeof line, "2010/01/17 20:21:39.420,%04d,%04d,%04d,-17.8\r\n", counts,
+                    -1 - counts, counts / 3);
+      saved_log += line;
+      std::string text;
+      AppendRecordLine(text, "10:23:45", 0, {counts, -1 - counts, counts / 3}, file_scale);
+      recording += text;
+    }
+    for (const std::string& original : {saved_log, recording}) {
+      StringList lines;
+      lines.SetText(original);
+      const ConvertedLog converted = ConvertLog(lines, "original.csv");
+      ASSERT_EQ(converted.skipped, 0);
+      for (const std::int32_t window_scale : {1, 2, 10, 40, 50, 100, 127}) {
+        SCOPED_TRACE(lines.Get(0) + " at " + std::to_string(file_scale) + ", the window at " +
+                     std::to_string(window_scale));
+        EXPECT_EQ(ReplayLines(converted.csv, window_scale), ReplayLines(original, window_scale));
+      }
+    }
   }
 }
 
